@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A file opened by path, read and written with byte counts; closed when the object goes.
+class File {
+public:
+    enum class Mode { Read, ReadWrite };
+
+    // Opens an existing file, denying others nothing. No value on failure; errno tells why.
+    static std::optional<File> open(const std::string& path, Mode mode);
+    // Creates the file, or truncates it when it exists.
+    static std::optional<File> create(const std::string& path, unsigned permissions = 0644);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    // Bytes actually transferred; 0 at the end of the file or on an error.
+    std::size_t read(void* buffer, std::size_t count);
+    std::size_t write(const void* buffer, std::size_t count);
+    bool seek(std::int64_t offset);
+    std::int64_t size() const;
+    bool flushToDisk();
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+
+    // A 32-bit little-endian record of a file taken as 4-byte records.
+    std::optional<std::uint32_t> readRecord();
+    bool writeRecord(std::uint32_t value);
+
+private:
+    explicit File(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// The running program's own file, whole, from /proc/self/exe.
+std::string programPath();
+
+}
