@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 
 namespace platform {
 
 class Window;
 
 using WParam = std::uint32_t;
-using LParam = std::int32_t;
+using LParam = std::intptr_t; // wide enough to carry a pointer, as WM_DRAWITEM does
 using LResult = std::int32_t;
 
 // Message numbers are the system's own values: the code names them as the design does.
