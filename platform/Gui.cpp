@@ -1,0 +1,71 @@
+#include "platform/Gui.h"
+
+#include "platform/NativeWindow.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <memory>
+
+namespace platform {
+
+namespace {
+int fakeArgc = 1;
+char fakeName[] = "vantrel";
+char* fakeArgv[] = {fakeName, nullptr};
+std::unique_ptr<QApplication> ownedApplication;
+}
+
+Gui::Gui()
+{
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake_, &QTimer::timeout, [] {});
+}
+
+Gui& Gui::ensure()
+{
+    if (!QCoreApplication::instance())
+        ownedApplication = std::make_unique<QApplication>(fakeArgc, fakeArgv);
+    static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
+    EventLoop::current().setSystemEvents(gui);
+    return *gui;
+}
+
+void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
+{
+    if (!wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    if (waitMs)
+        wake_.start(int(*waitMs));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+void Gui::present()
+{
+    for (Window* window : std::vector<Window*>(windows_)) {
+        const Rect dirty = window->takeDirty();
+        if (!dirty.isEmpty() && window->native())
+            window->native()->present(dirty);
+    }
+}
+
+void Gui::attach(Window* window)
+{
+    auto& list = ensure().windows_;
+    if (std::find(list.begin(), list.end(), window) == list.end())
+        list.push_back(window);
+}
+
+void Gui::detach(Window* window)
+{
+    auto& list = ensure().windows_;
+    std::erase(list, window);
+}
+
+}

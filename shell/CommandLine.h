@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/ProgramState.h"
+
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+// The first argument of a command line: the first run of characters above code 32.
+std::string FirstArgument(const std::vector<std::string>& arguments);
+
+// Exactly "/c" or "-c" asks for the configuration dialog; anything else runs the saver.
+RunMode RunModeFromArguments(const std::vector<std::string>& arguments);
+
+}

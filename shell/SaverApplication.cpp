@@ -1,0 +1,33 @@
+#include "shell/SaverApplication.h"
+
+#include "display/SaverWindow.h"
+#include "shell/ProgramState.h"
+
+#include <cstdlib>
+
+namespace vantrel {
+
+SaverApplication::SaverApplication(bool previousInstance)
+    : IdleApplication("Vantrel", state().idleTickInterval), previousInstance_(previousInstance)
+{
+}
+
+std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
+{
+    auto& s = state();
+    s.idleTickInterval = 0;
+    if (inSaverSet(s.runMode)) {
+        // Second-instance rule: a saver never starts while another instance runs.
+        if (previousInstance_)
+            std::exit(0);
+        auto window = std::make_unique<SaverWindow>(nullptr, "Vantrel");
+        if (s.runMode == RunMode::TestSaver)
+            s.runMode = RunMode::Configure;
+        return window;
+    }
+    // The configuration dialog is not part of this build yet: the pass ends the program cleanly.
+    s.runMode = RunMode::ShowSaver;
+    return nullptr;
+}
+
+}

@@ -1,0 +1,48 @@
+#include "shell/StartUp.h"
+
+#include "platform/File.h"
+#include "platform/InstanceLock.h"
+#include "saverfile/SaverFileLayout.h"
+#include "saverfile/StartupReading.h"
+#include "shell/CommandLine.h"
+#include "shell/ProgramState.h"
+#include "shell/SaverApplication.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace vantrel {
+
+int RunProgram(const std::vector<std::string>& arguments)
+{
+    // Taken once at start: the indication holds for the whole life of this instance.
+    static platform::InstanceLock instanceLock;
+
+    auto& s = state();
+    s.promptShowing = false;
+    s.passwordAccepted = false;
+    s.flipImage = s.twirlImage = s.invertImage = true;
+    s.moduleFileName = platform::programPath();
+    s.runMode = RunModeFromArguments(arguments);
+    s.selectedImagePath.clear();
+    s.backgroundColor = BackgroundColor{192, 192, 192};
+
+    errno = 0;
+    const auto layout = SaverFileLayout::readFrom(s.moduleFileName);
+    if (!layout) {
+        const int number = errno ? errno : 100;
+        FatalRunTimeError({number, "cannot read the saver file " + s.moduleFileName + ": " + std::strerror(number)});
+    }
+    SaverFileLayout::setRunning(*layout);
+    ReadSaverFile(*layout);
+
+    do {
+        s.useBuiltInImage = s.selectedImagePath.empty();
+        SaverApplication application(instanceLock.previousInstance());
+        application.setShowCommand(platform::ShowCommand::Hide);
+        application.run();
+    } while (inRepeatSet(s.runMode));
+    return 0;
+}
+
+}
