@@ -20,14 +20,9 @@ Application::~Application()
 int Application::run()
 {
     auto& loop = EventLoop::current();
-    mainWindow_ = initMainWindow();
+    installMainWindow(initMainWindow());
     if (!mainWindow_)
         return 1;
-    // Destroying the main window ends the loop: the platform's rule for main windows.
-    mainWindow_->onDestroyed = [this, &loop](Window&) {
-        loop.postQuit(0);
-        loop.deleteLater(std::move(mainWindow_));
-    };
     if (!mainWindow_->create())
         return 1;
     mainWindow_->show(showCommand_);
@@ -35,6 +30,19 @@ int Application::run()
     const int exitCode = loop.exitCode();
     loop.reset();
     return exitCode;
+}
+
+void Application::installMainWindow(std::unique_ptr<Window> window)
+{
+    mainWindow_ = std::move(window);
+    if (!mainWindow_)
+        return;
+    // Destroying the main window ends the loop: the platform's rule for main windows.
+    mainWindow_->onDestroyed = [this](Window&) {
+        auto& loop = EventLoop::current();
+        loop.postQuit(0);
+        loop.deleteLater(std::move(mainWindow_));
+    };
 }
 
 void Application::messageLoop()

@@ -31,6 +31,8 @@ protected:
     virtual std::unique_ptr<Window> initMainWindow() = 0;
     // The blocking loop of the platform; a derived application may replace it.
     virtual void messageLoop();
+    // Makes `window` the main window: its destruction will end the message loop.
+    void installMainWindow(std::unique_ptr<Window> window);
     // Application-level pre-translation of a message; true when it consumed it.
     virtual bool processAppMessage(const Message& message);
 
