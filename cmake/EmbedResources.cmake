@@ -7,6 +7,7 @@ function(vantrel_embed)
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${out} "-DFILES=${E_FILES}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
     DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
-    COMMENT "Embedding resources")
+    COMMENT "Embedding resources"
+    VERBATIM)
   target_sources(${E_TARGET} PRIVATE ${out})
 endfunction()
