@@ -7,11 +7,12 @@ Writes builtin.bmp (the master saver's own picture), LogoBitmap.bmp (the
 configuration dialog's logo), exclaim.bmp (the password prompt's warning icon)
 and AppIcon.bmp into resources/images/ unless another folder is given.
 
-Everything is drawn here from shapes: the lettering is built from signed
-distance functions, so one set of glyphs serves every size and the bevel
-shading falls out of the distance gradient. The output is deterministic (no
+Everything is drawn here from shapes: the lettering, the emblem and the warning
+sign are signed distance functions, so one set of glyphs serves every size, and
+their pixels are shaded as embossed metal lit from the upper left, with ordered
+dithering over one shared 16-colour palette. The output is deterministic (no
 clock, no unseeded randomness), so running the script again changes no bytes.
-Standard library only.
+Standard library only; tools/art/check_pictures.py checks the files it writes.
 """
 
 import math
@@ -111,7 +112,6 @@ class Canvas:
         for y in range(y0, y1):
             self.put(x0, y, light)
             self.put(x1 - 1, y, dark)
-        self.put(x1 - 1, y0, dark if light == dark else self.get(x1 - 1, y0))
 
     def bmp(self):
         return bmp4_bytes(self.width, self.height, self.rows)
@@ -191,13 +191,6 @@ def polygon(points):
     return f
 
 
-def gradient(shape, x, y, eps=0.35):
-    gx = shape(x + eps, y) - shape(x - eps, y)
-    gy = shape(x, y + eps) - shape(x, y - eps)
-    n = math.hypot(gx, gy)
-    return (gx / n, gy / n) if n > 1e-9 else (0.0, 0.0)
-
-
 # ------------------------------------------------------------------ lettering
 # A geometric bold lowercase (and the capital V), built on a baseline. Round
 # letters are rings whose outer edge spans exactly the x-height, stems have flat
@@ -246,29 +239,35 @@ class Face:
         if ch == "e":
             radius = X / 2 - r
             cx, cy = ox + X / 2, base - X / 2
-            bar_half = w * 0.42
+            bar_half = w * 0.3
             angle = math.radians(38)
-            mouth = intersect(half_plane(0, cy + bar_half, 0, -1),
+            cy_bar = cy + w * 0.12
+            mouth = intersect(half_plane(0, cy_bar + bar_half, 0, -1),
                               half_plane(cx, cy, -math.sin(angle), math.cos(angle)),
                               half_plane(cx, 0, -1, 0))
             bowl = subtract(ring(cx, cy, radius, r), mouth)
-            bar = intersect(box(cx - radius, cy - bar_half, cx + radius + r, cy + bar_half),
+            bar = intersect(box(cx - radius, cy_bar - bar_half, cx + radius + r, cy_bar + bar_half),
                             disc(cx, cy, X / 2))
             return intersect(union(bowl, bar), band(top)), X
         if ch == "t":
-            stem_x = ox + w * 0.55
-            width = w * 2.15
-            height = X + (C - X) * 0.62
+            stem_x = ox + w * 0.5
+            width = w * 2.3
+            height = X + (C - X) * 0.55
             stem = box(stem_x, base - height, stem_x + w, base)
-            bar = box(ox, top, ox + width, top + w * 0.85)
+            bar = box(ox, top, ox + width, top + w * 0.8)
             return union(stem, bar), width
         if ch == "l":
             return box(ox, base - C, ox + w, base), w
         raise ValueError(ch)
 
+    # Pairs that look too far apart at even spacing, in strokes.
+    KERNING = {("V", "a"): -0.6, ("t", "r"): -0.1, ("r", "e"): -0.15}
+
     def word(self, text, ox, base):
         shapes, x = [], ox
-        for ch in text:
+        for i, ch in enumerate(text):
+            if i > 0:
+                x += self.KERNING.get((text[i - 1], ch), 0.0) * self.stroke
             shape, advance = self.glyph(ch, x, base)
             shapes.append(shape)
             x += advance + self.tracking
@@ -330,29 +329,158 @@ def sparkle(cx, cy, size):
 LIGHT = (-0.55, -0.83)  # from the upper left, mostly from above
 
 
-def paint_gold(canvas, shape, top, bottom, bevel, outline, region, solid=None):
-    """Paints shape as embossed gold: a dithered face, lit and shaded bevels and
-    a dark outline. region is (x0, y0, x1, y1), the pixels worth testing."""
+def ramp(stops, t, x, y):
+    """Dithers between colour stops [(t, index), ...] at the fraction t."""
+    if t <= stops[0][0]:
+        return stops[0][1]
+    for (t0, a), (t1, b) in zip(stops, stops[1:]):
+        if t <= t1:
+            f = (t - t0) / (t1 - t0) if t1 > t0 else 1.0
+            return b if f > (BAYER[y & 3][x & 3] + 0.5) / 16 else a
+    return stops[-1][1]
+
+
+class Relief:
+    """Depth and facing of a shape's inside pixels. A union's distance function
+    is wrong inside, where two strokes join (it sees the seam as an edge), so
+    both come from the pixels instead: depth from the nearest outside pixel,
+    facing from the slope of the blurred coverage."""
+
+    REACH = 4
+    TENT = [1, 2, 3, 2, 1]
+
+    def __init__(self, shape, region):
+        x0, y0, x1, y1 = region
+        self.x0, self.y0 = x0 - self.REACH, y0 - self.REACH
+        w, h = x1 - x0 + 2 * self.REACH, y1 - y0 + 2 * self.REACH
+        self.w, self.h = w, h
+        self.distance = [[shape(self.x0 + i + 0.5, self.y0 + j + 0.5) for i in range(w)]
+                         for j in range(h)]
+        cover = [[min(max(0.5 - d, 0.0), 1.0) for d in row] for row in self.distance]
+        self.soft = self._blur(self._blur(cover, 1, 0), 0, 1)
+
+    def _blur(self, grid, dx, dy):
+        out = [[0.0] * self.w for _ in range(self.h)]
+        for j in range(self.h):
+            for i in range(self.w):
+                total = 0.0
+                for k, a in enumerate(self.TENT):
+                    ii, jj = i + (k - 2) * dx, j + (k - 2) * dy
+                    if 0 <= ii < self.w and 0 <= jj < self.h:
+                        total += a * grid[jj][ii]
+                out[j][i] = total / 9
+        return out
+
+    def at(self, x, y):
+        """(signed distance, depth, nx, ny) of the pixel (x, y); n faces outward."""
+        i, j = x - self.x0, y - self.y0
+        d = self.distance[j][i]
+        if d >= 0:
+            return d, 0.0, 0.0, 0.0
+        depth = float(self.REACH)
+        for dj in range(-self.REACH, self.REACH + 1):
+            for di in range(-self.REACH, self.REACH + 1):
+                ii, jj = i + di, j + dj
+                if not (0 <= ii < self.w and 0 <= jj < self.h) or self.distance[jj][ii] >= 0:
+                    depth = min(depth, math.hypot(di, dj) - 0.5)
+        soft = self.soft
+        gx = soft[j][min(i + 1, self.w - 1)] - soft[j][max(i - 1, 0)]
+        gy = soft[min(j + 1, self.h - 1)][i] - soft[max(j - 1, 0)][i]
+        n = math.hypot(gx, gy)
+        if n < 1e-6:
+            return d, depth, 0.0, 0.0
+        return d, depth, -gx / n, -gy / n
+
+
+GOLD_FACE = [(0.0, YELLOW), (0.3, GOLD), (0.62, GOLD), (1.0, ORANGE)]
+GOLD_BEVEL = (CREAM, YELLOW, ORANGE, BRONZE)
+
+
+def paint_relief(canvas, shape, top, bottom, bevel, outline, region,
+                 face=GOLD_FACE, edges=GOLD_BEVEL, outline_colour=None):
+    """Paints shape embossed: a dithered face from top to bottom, bevels lit
+    from the upper left, and an outline. region is (x0, y0, x1, y1), the pixels
+    worth testing; edges are (bright, lit, shaded, dark)."""
+    outline_colour = NIGHT[0] if outline_colour is None else outline_colour
+    relief = Relief(shape, region)
     x0, y0, x1, y1 = region
     for y in range(max(y0, 0), min(y1, canvas.height)):
         for x in range(max(x0, 0), min(x1, canvas.width)):
-            px, py = x + 0.5, y + 0.5
-            d = shape(px, py)
+            d, depth, nx, ny = relief.at(x, y)
             if d >= outline:
                 continue
             if d >= 0:
-                canvas.put(x, y, NIGHT[0])
+                canvas.put(x, y, outline_colour)
                 continue
-            nx, ny = gradient(shape, px, py)
             facing = nx * LIGHT[0] + ny * LIGHT[1]
-            if -d < bevel and facing > 0.35:
-                index = CREAM if facing > 0.7 or -d < bevel * 0.5 else YELLOW
-            elif -d < bevel and facing < -0.35:
-                index = BRONZE if facing < -0.7 or -d < bevel * 0.5 else ORANGE
+            if depth < bevel and facing > 0.3:
+                index = edges[0] if facing > 0.75 or depth < bevel * 0.45 else edges[1]
+            elif depth < bevel and facing < -0.3:
+                index = edges[3] if facing < -0.75 or depth < bevel * 0.45 else edges[2]
             else:
-                t = (py - top) / (bottom - top)
-                index = dither([YELLOW, GOLD, GOLD, ORANGE], t, x, y)
-            canvas.put(x, y, solid if solid is not None else index)
+                index = ramp(face, (y + 0.5 - top) / (bottom - top), x, y)
+            canvas.put(x, y, index)
+
+
+def night_sky(c, x0, y0, x1, y1, depth=1.0):
+    """A dithered night sky from the darkest blue at the top towards a paler
+    horizon; depth (0 to 1) says how pale the horizon gets."""
+    for y in range(y0, y1):
+        t = ((y - y0) / max(y1 - y0 - 1, 1)) ** 1.35
+        for x in range(x0, x1):
+            c.put(x, y, dither(NIGHT[:6], t * depth, x, y))
+
+
+def scatter_stars(c, x0, y0, x1, y1, count, seed, keep_clear):
+    """Stars at fixed pseudo-random places in the upper part of the box, none
+    where keep_clear(x, y) is true; every seventh is bright, with a halo."""
+    for _ in range(count):
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        x = x0 + 2 + seed % (x1 - x0 - 4)
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        y = y0 + 2 + seed % max(int((y1 - y0) * 0.62), 1)
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        kind = seed % 7
+        if keep_clear(x + 0.5, y + 0.5):
+            continue
+        if kind == 0:
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                c.put(x + dx, y + dy, NIGHT[-2])
+            c.put(x, y, WHITE)
+        else:
+            c.put(x, y, [NIGHT[-1], NIGHT[-2], WHITE][kind % 3])
+
+
+def darken_sky(c, shape, region, steps=2):
+    """A drop shadow on the sky: the pixels under shape, steps darker."""
+    x0, y0, x1, y1 = region
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            index = c.get(x, y)
+            if index in NIGHT and shape(x + 0.5, y + 0.5) < 0.6:
+                c.put(x, y, NIGHT[max(NIGHT.index(index) - steps, 0)])
+
+
+class Emblem:
+    """The crescent and its star, centred on (cx, cy) with the moon's radius r."""
+
+    def __init__(self, cx, cy, r, star=0.43):
+        self.cx, self.cy, self.r = cx, cy, r
+        self.moon = crescent(cx, cy, r)
+        self.star_at = (cx + r * 0.62, cy - r * 0.30)
+        self.star = sparkle(*self.star_at, r * star)
+        self.shape = union(self.moon, self.star)
+
+    def paint(self, c, region, bevel, outline=1.0):
+        paint_relief(c, self.moon, self.cy - self.r, self.cy + self.r, bevel, outline, region)
+        if self.r >= 8:
+            paint_relief(c, self.star, self.cy - self.r, self.cy, bevel * 0.5, outline * 0.8, region)
+            return
+        # Too small for shading: a plain twinkle of pixels.
+        x, y = int(self.star_at[0]), int(self.star_at[1])
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            c.put(x + dx, y + dy, YELLOW)
+        c.put(x, y, CREAM)
 
 
 def draw_builtin():
@@ -366,66 +494,108 @@ def draw_builtin():
     c.bevel(2, 2, W - 2, H - 2, WHITE, DARK_GREY)
     c.bevel(6, 6, W - 6, H - 6, DARK_GREY, WHITE)
     c.bevel(7, 7, W - 7, H - 7, BLACK, LIGHT_GREY)
-    sx0, sy0, sx1, sy1 = 8, 8, W - 8, H - 8
+    sky = (8, 8, W - 8, H - 8)
+    night_sky(c, *sky, depth=0.98)
 
-    # Night sky: dark at the top, paler towards a hazy horizon.
-    for y in range(sy0, sy1):
-        t = ((y - sy0) / (sy1 - sy0 - 1)) ** 1.35
-        for x in range(sx0, sx1):
-            c.put(x, y, dither(NIGHT[:6], t * 0.98, x, y))
-
-    # Stars from a fixed sequence; the bright ones get a pale halo.
-    seed = 20240611
-    stars = []
-    for _ in range(46):
-        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        x = sx0 + 2 + seed % (sx1 - sx0 - 4)
-        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        y = sy0 + 2 + seed % int((sy1 - sy0) * 0.62)
-        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-        stars.append((x, y, seed % 7))
-    shadow_dx, shadow_dy = 2, 3
-
-    face = Face(x_height=24, cap_height=34, stroke=7.5, tracking=3.2)
+    face = Face(x_height=24, cap_height=34, stroke=6.8, tracking=3.4)
     text_w = face.width("Vantrel")
-    moon_r = 15
-    gap = 14
-    total = moon_r * 2 + gap + text_w
-    left = (W - total) / 2
-    base = 49
-    word, _ = face.word("Vantrel", left + moon_r * 2 + gap, base)
-    moon_cx, moon_cy = left + moon_r, base - 19
-    moon = crescent(moon_cx, moon_cy, moon_r)
-    star = sparkle(moon_cx + moon_r * 0.62, moon_cy - moon_r * 0.30, 6.5)
-    art = union(word, moon, star)
+    moon_r, gap, base = 15, 14, 49
+    left = (W - (moon_r * 2 + gap + text_w)) / 2
+    text_x = left + moon_r * 2 + gap
+    word, _ = face.word("Vantrel", text_x, base)
+    emblem = Emblem(left + moon_r, base - 19, moon_r)
+    art = union(word, emblem.shape)
+    shadow = shifted(art, 2, 3)
 
-    for x, y, kind in stars:
-        if art(x + 0.5, y + 0.5) < 5 or shifted(art, shadow_dx, shadow_dy)(x + 0.5, y + 0.5) < 4:
-            continue
-        if kind == 0:
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                c.put(x + dx, y + dy, NIGHT[-2])
-            c.put(x, y, WHITE)
-        else:
-            c.put(x, y, [NIGHT[-1], NIGHT[-2], WHITE][kind % 3])
-
-    # Drop shadow: the sky two steps darker.
-    shadow = shifted(art, shadow_dx, shadow_dy)
-    for y in range(sy0, sy1):
-        for x in range(sx0, sx1):
-            if shadow(x + 0.5, y + 0.5) < 0.6:
-                index = c.get(x, y)
-                c.put(x, y, NIGHT[max(NIGHT.index(index) - 2, 0)] if index in NIGHT else index)
-
-    region = (sx0, sy0, sx1, sy1)
-    paint_gold(c, word, base - face.cap_height, base, 2.2, 1.0, region)
-    paint_gold(c, moon, moon_cy - moon_r, moon_cy + moon_r, 2.6, 1.0, region)
-    paint_gold(c, star, moon_cy - moon_r, moon_cy, 1.2, 0.8, region)
+    scatter_stars(c, *sky, 46, 20240611,
+                  lambda x, y: art(x, y) < 5 or shadow(x, y) < 4)
+    darken_sky(c, shadow, sky)
+    paint_relief(c, word, base - face.cap_height, base, 2.2, 1.0, sky)
+    emblem.paint(c, sky, 2.6)
 
     tag = "SCREEN SAVER MAKER"
-    tw = tag_width(tag, 2)
-    tx = int(left + moon_r * 2 + gap + (text_w - tw) / 2)
-    draw_tag(c, tag, tx, base + 6, 2, NIGHT[-1], NIGHT[0])
+    draw_tag(c, tag, int(text_x + (text_w - tag_width(tag, 2)) / 2), base + 6, 2, WHITE, NIGHT[0])
+    return c
+
+
+NAVY_FACE = [(0.0, NIGHT[4]), (0.45, NIGHT[3]), (1.0, NIGHT[3])]
+NAVY_BEVEL = (NIGHT[6], NIGHT[5], NIGHT[1], NIGHT[0])
+
+
+def draw_logo():
+    # Drawn on the dialog's own light grey, so the logo has no edge of its own.
+    W, H = 185, 33
+    c = Canvas(W, H, LIGHT_GREY)
+
+    # The emblem on a small bevelled tile of night sky.
+    c.bevel(0, 0, 33, 33, WHITE, DARK_GREY)
+    c.bevel(1, 1, 32, 32, BLACK, BLACK)
+    tile = (2, 2, 31, 31)
+    night_sky(c, *tile, depth=0.8)
+    emblem = Emblem(14.0, 17.0, 9.0, star=0.55)
+    scatter_stars(c, *tile, 12, 1993,
+                  lambda x, y: emblem.shape(x, y) < 3)
+    darken_sky(c, shifted(emblem.shape, 1, 1), tile)
+    emblem.paint(c, tile, 1.6)
+
+    face = Face(x_height=15, cap_height=20.5, stroke=3.9, tracking=2.0)
+    text_x, base = 41, 22
+    word, text_w = face.word("Vantrel", text_x, base)
+    shadow = shifted(word, 1.5, 1.5)
+    for y in range(H):
+        for x in range(34, W):
+            if shadow(x + 0.5, y + 0.5) < 0.3:
+                c.put(x, y, DARK_GREY)
+    region = (34, 0, W, H)
+    paint_relief(c, word, base - face.cap_height, base, 1.1, 0.7, region,
+                 face=NAVY_FACE, edges=NAVY_BEVEL, outline_colour=NIGHT[0])
+
+    tag = "SCREEN SAVER MAKER"
+    draw_tag(c, tag, text_x, base + 4, 1, NIGHT[1])
+    return c
+
+
+def draw_exclaim():
+    # The warning sign of the password prompt, on the dialog's light grey.
+    c = Canvas(32, 32, LIGHT_GREY)
+    r = 1.6
+    triangle = polygon([(16, 2.2 + r), (2.2 + r * 0.6, 28.6 - r), (29.8 - r * 0.6, 28.6 - r)])
+    sign = lambda x, y: triangle(x, y) - r
+    region = (0, 0, 32, 32)
+    shadow = shifted(sign, 1.5, 1.5)
+    for y in range(32):
+        for x in range(32):
+            if shadow(x + 0.5, y + 0.5) < 0.5:
+                c.put(x, y, DARK_GREY)
+    face = [(0.0, CREAM), (0.3, YELLOW), (0.75, YELLOW), (1.0, GOLD)]
+    paint_relief(c, sign, 2, 29, 1.3, 1.0, region,
+                 face=face, edges=(CREAM, CREAM, GOLD, ORANGE), outline_colour=BLACK)
+    mark = union(polygon([(14.0, 10.0), (18.0, 10.0), (17.0, 21.0), (15.0, 21.0)]),
+                 disc(16, 24.6, 1.9))
+    for y in range(32):
+        for x in range(32):
+            if mark(x + 0.5, y + 0.5) < 0.1:
+                c.put(x, y, BLACK)
+    return c
+
+
+def draw_app_icon():
+    # A small monitor whose screen shows the emblem.
+    c = Canvas(32, 32, LIGHT_GREY)
+    c.fill_rect(13, 25, 19, 27, DARK_GREY)
+    c.fill_rect(14, 25, 18, 27, LIGHT_GREY)
+    c.bevel(8, 27, 24, 31, BLACK, BLACK)
+    c.bevel(9, 28, 23, 30, WHITE, DARK_GREY)
+    c.bevel(1, 1, 31, 25, BLACK, BLACK)
+    c.bevel(2, 2, 30, 24, WHITE, DARK_GREY)
+    c.fill_rect(3, 3, 29, 23, LIGHT_GREY)
+    c.bevel(4, 4, 28, 21, DARK_GREY, WHITE)
+    screen = (5, 5, 27, 20)
+    night_sky(c, *screen, depth=0.75)
+    emblem = Emblem(14.2, 12.6, 5.4)
+    scatter_stars(c, *screen, 9, 77, lambda x, y: emblem.shape(x, y) < 2)
+    emblem.paint(c, screen, 1.1, outline=0.7)
+    c.put(26, 22, NIGHT[5])  # the power light
     return c
 
 
@@ -435,6 +605,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     pictures = {
         "builtin.bmp": draw_builtin,
+        "LogoBitmap.bmp": draw_logo,
+        "exclaim.bmp": draw_exclaim,
+        "AppIcon.bmp": draw_app_icon,
     }
     for name, draw in pictures.items():
         with open(os.path.join(out, name), "wb") as f:
