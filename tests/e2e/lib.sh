@@ -1,0 +1,105 @@
+# Shared helpers for the end-to-end tests: a private X server, the built programs, a private
+# Windows directory and lock, screenshots and pixel checks. Source it from a test script.
+set -euo pipefail
+
+BUILD="${VANTREL_BUILD_DIR:?VANTREL_BUILD_DIR must name the build directory}"
+SHARED="${VANTREL_SHARED_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/shared}"
+MASTER="$BUILD/vantrel"
+WORK="$(mktemp -d /tmp/vantrel-e2e.XXXXXX)"
+chmod 755 "$WORK"
+export VANTREL_WINDOWS_DIR="$WORK/windows"
+export VANTREL_LOCK_FILE="$WORK/instance.lock"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$VANTREL_WINDOWS_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+XVFB_PID=""
+PIDS=()
+
+cleanup() {
+  local pid
+  for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${KEEP_E2E_WORK:-}" ]; then echo "work kept in $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# start_x [WIDTHxHEIGHT]: a fresh virtual screen of 24 bits, DISPLAY set to it.
+start_x() {
+  local size="${1:-1024x768}"
+  exec 5> "$WORK/display"
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  for i in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  fail "the X server did not start"
+}
+
+# launch CMD...: starts a program in the background; its pid in LAUNCHED.
+LAUNCH_N=0
+launch() {
+  LAUNCH_N=$((LAUNCH_N + 1))
+  LAUNCH_LOG="$WORK/launch.$LAUNCH_N.log"
+  "$@" >"$LAUNCH_LOG" 2>&1 &
+  LAUNCHED=$!
+  PIDS+=("$LAUNCHED")
+}
+
+# wait_window NAME [SECONDS]: waits until a visible window with that exact title exists.
+wait_window() {
+  local name="$1" seconds="${2:-10}" i
+  for i in $(seq $((seconds * 20))); do
+    if xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+# wait_exit PID SECONDS: waits for the process to end; its exit code in EXIT_CODE.
+wait_exit() {
+  local pid="$1" seconds="$2" i
+  for i in $(seq $((seconds * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e; wait "$pid"; EXIT_CODE=$?; set -e
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+alive() { kill -0 "$1" 2>/dev/null; }
+
+screenshot() { import -window root "png:$1"; }
+
+# pixel FILE X Y: the colour there as "R,G,B".
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# colours_in FILE X Y W H: the number of distinct colours in that rectangle.
+colours_in() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -format "%k" info:
+}
+
+# differs FILE1 FILE2: true when the two pictures differ anywhere.
+differs() {
+  local d
+  d=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "${d%% *}" != "0" ]
+}
