@@ -2,6 +2,7 @@
 
 #include "platform/Gui.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -49,9 +50,11 @@ int cursorCount = 0;
 
 int Cursor::show(bool visible)
 {
-    Gui::ensure();
     const int before = cursorCount;
     cursorCount += visible ? 1 : -1;
+    // Without a GUI yet there is no pointer to hide; the count still balances.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return cursorCount;
     if (before >= 0 && cursorCount < 0)
         QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     else if (before < 0 && cursorCount >= 0)
