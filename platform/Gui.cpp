@@ -1,10 +1,13 @@
 #include "platform/Gui.h"
 
+#include "platform/Display.h"
 #include "platform/NativeWindow.h"
 #include "platform/Window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <memory>
@@ -27,8 +30,12 @@ Gui::Gui()
 
 Gui& Gui::ensure()
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         ownedApplication = std::make_unique<QApplication>(fakeArgc, fakeArgv);
+        // A pointer hidden before the GUI existed stays hidden now that it does.
+        if (Cursor::displayCount() < 0)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    }
     static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
     EventLoop::current().setSystemEvents(gui);
     return *gui;
