@@ -24,6 +24,8 @@ public:
     Window& owner() const { return owner_; }
     QWidget* widget() const { return widget_.get(); }
 
+    // The Qt window flags to realize the owner with; `standard` follows its WindowStyle.
+    virtual Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const { return standard; }
     virtual void setGeometry(const Rect& rect);
     virtual void setTitle(const std::string& title);
     virtual void setVisible(bool visible);

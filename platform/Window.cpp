@@ -65,10 +65,10 @@ bool Window::create()
         flags |= Qt::FramelessWindowHint;
     if (topmost_)
         flags |= Qt::WindowStaysOnTopHint;
-    widget->setWindowFlags(flags);
+    widget->setWindowFlags(native_->windowFlags(flags));
     if (windowClass.cursor == CursorShape::Invisible)
         widget->setCursor(Qt::BlankCursor);
-    widget->setWindowTitle(QString::fromStdString(title_));
+    native_->setTitle(title_);
     Gui::attach(this);
     moveWindow(geometry_, false);
     setupWindow();
