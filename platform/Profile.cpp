@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -13,6 +14,17 @@ namespace {
 
 // Far beyond any settings file; a larger one is left alone rather than read into memory.
 constexpr std::int64_t LargestReadableFile = 64 * 1024 * 1024;
+
+// File times may be as coarse as this, so a change made this soon after another can leave the
+// same stamp behind.
+constexpr std::int64_t TimestampGranularitySeconds = 2;
+
+std::int64_t wallClockSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
 
 class Descriptor {
 public:
@@ -108,9 +120,16 @@ bool Profile::flush()
     return true;
 }
 
+// A stamp taken while the file's last change was still recent may miss a change made in the
+// same clock tick, so such a file is read again. Reading a settings file costs next to nothing.
+bool Profile::stampCanBeTrusted() const
+{
+    return !stamp_ || loadedAtSeconds_ - stamp_->modifiedSeconds > TimestampGranularitySeconds;
+}
+
 void Profile::refresh()
 {
-    if (loaded_ && stampOnDisk() == stamp_)
+    if (loaded_ && stampCanBeTrusted() && stampOnDisk() == stamp_)
         return;
     load();
     for (const Write& write : pending_)
@@ -122,6 +141,7 @@ void Profile::load()
     loaded_ = true;
     readable_ = true;
     stamp_.reset();
+    loadedAtSeconds_ = wallClockSeconds();
     document_ = ProfileDocument();
 
     // Non-blocking, so that a pipe in the file's place cannot hang the reader.
@@ -203,6 +223,7 @@ bool Profile::writeFileAtomically(const std::string& text)
         ::fsync(folder.get());
 
     stamp_ = stampOf(info);
+    loadedAtSeconds_ = wallClockSeconds();
     readable_ = true;
     return true;
 }

@@ -60,6 +60,7 @@ private:
     };
 
     static FileStamp stampOf(const struct stat& info);
+    bool stampCanBeTrusted() const;
     void refresh();
     void load();
     std::optional<FileStamp> stampOnDisk() const;
@@ -71,6 +72,7 @@ private:
     bool loaded_ = false;
     bool readable_ = true;            // false when something is there that could not be read
     std::optional<FileStamp> stamp_;  // of what was loaded; none when nothing was there
+    std::int64_t loadedAtSeconds_ = 0; // the wall clock when stamp_ was taken
 };
 
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -160,6 +161,21 @@ TEST_F(ProfileFile, ReloadsWhenAnotherProgramChangedTheFile)
     EXPECT_EQ(profile.getInt("S", "PWProtected", 0), 0);
 }
 
+// Two changes in one tick of a coarse file clock leave the same size, inode and time behind.
+TEST_F(ProfileFile, ReloadsARecentChangeThatLeftTheSameStamp)
+{
+    writeText(path, "[S]\nPWProtected=0\n");
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    Profile profile(path.string());
+    EXPECT_EQ(profile.getInt("S", "PWProtected", 0), 0);
+
+    writeText(path, "[S]\nPWProtected=1\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(profile.getInt("S", "PWProtected", 0), 1);
+}
+
 TEST_F(ProfileFile, PendingWritesGoOnTopOfWhatOthersWroteMeanwhile)
 {
     writeText(path, "[S]\nMine=0\n");
@@ -212,7 +228,8 @@ TEST_F(ProfileFile, AKilledFlushLeavesTheOldOrTheNewFileWhole)
         ASSERT_TRUE(WIFSIGNALED(status));
 
         const std::string text = readText(path);
-        const auto generation = platform::ProfileDocument(text).find("S", "Gen");
+        const platform::ProfileDocument document(text);
+        const auto generation = document.find("S", "Gen");
         ASSERT_TRUE(generation && generation->size() == 1) << "round " << round << ", " << text.size() << " bytes";
         ASSERT_TRUE(text == textOf(generation->front())) << "round " << round << ": a mixed or cut file";
         changes += generation->front() != last;

@@ -1,0 +1,96 @@
+#include "saverfile/SettingsStore.h"
+
+#include "platform/PrivateProfile.h"
+#include "shell/ProgramState.h"
+
+#include <string>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view SettingsFile = "CONTROL.INI";
+// The shared section is spelled one way where it is read and another where it is written;
+// names compare without regard to case, so both reach the same section.
+constexpr std::string_view PasswordSectionRead = "ScreenSaver";
+constexpr const char* PasswordSectionWritten = "Screensaver";
+constexpr const char* PasswordKey = "Password";
+constexpr const char* ProtectedKey = "PWProtected";
+constexpr const char* FlipKey = "FlipImage";
+constexpr const char* TwirlKey = "TwirlImage";
+constexpr const char* InvertKey = "InvertImage";
+// At most 40 characters of the entry arrive.
+constexpr std::size_t PasswordBufferSize = 41;
+
+int readSectionInt(const char* key, int defaultValue)
+{
+    return platform::GetPrivateProfileInt(state().settingsSection, key, defaultValue, SettingsFile);
+}
+
+void writeSectionFlag(const char* key, bool on)
+{
+    platform::WritePrivateProfileString(state().settingsSection.c_str(), key, on ? "1" : "0", SettingsFile);
+}
+
+// A value read as 0 switches the effect off; nothing here switches one on.
+void readEffectKey(const char* key, bool& flag)
+{
+    if (readSectionInt(key, 1) == 0)
+        flag = false;
+}
+
+}
+
+void ReadPasswordEntry()
+{
+    ProgramState& program = state();
+    program.storedPasswordCode.clear();
+    const std::string entry =
+        platform::GetPrivateProfileString(PasswordSectionRead, PasswordKey, "", PasswordBufferSize, SettingsFile);
+    program.storedPasswordCode = entry;
+    program.oldPasswordRequired = !entry.empty();
+    program.passwordEntryCode = entry;
+}
+
+void ReadSaverKeys()
+{
+    ProgramState& program = state();
+    if (ReadProtection() == 0)
+        program.storedPasswordCode.clear();
+    if (program.saverKind == SaverKind::GeneratedSaver)
+        return;
+    readEffectKey(FlipKey, program.flipImage);
+    readEffectKey(TwirlKey, program.twirlImage);
+    readEffectKey(InvertKey, program.invertImage);
+}
+
+void FlushProfile() { platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
+
+int ReadProtection() { return readSectionInt(ProtectedKey, 0); }
+
+void WriteEffectKeys()
+{
+    const ProgramState& program = state();
+    // A generated saver's effects are fixed in its own file; its section never holds them.
+    if (program.saverKind == SaverKind::GeneratedSaver)
+        return;
+    writeSectionFlag(FlipKey, program.flipImage);
+    writeSectionFlag(TwirlKey, program.twirlImage);
+    writeSectionFlag(InvertKey, program.invertImage);
+    FlushProfile();
+}
+
+void WriteProtection(bool isProtected)
+{
+    writeSectionFlag(ProtectedKey, isProtected);
+    FlushProfile();
+}
+
+void WritePassword(std::string_view code)
+{
+    const std::string value(code);
+    platform::WritePrivateProfileString(PasswordSectionWritten, PasswordKey, value.c_str(), SettingsFile);
+    FlushProfile();
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+namespace vantrel {
+
+// The keys this system keeps in CONTROL.INI, read into and written from the program-wide state.
+// Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
+// what was written before anything else runs.
+
+// Start-up step one: the shared Password entry, read under "ScreenSaver", at most 40
+// characters. Fills storedPasswordCode, passwordEntryCode and oldPasswordRequired.
+void ReadPasswordEntry();
+
+// Start-up step two, once settingsSection is built: PWProtected (0 empties storedPasswordCode)
+// and, for the master saver only, the three effect keys, which can only switch an effect off.
+void ReadSaverKeys();
+
+// Writes the cached profile to the disk.
+void FlushProfile();
+
+// PWProtected of this saver's section, read anew from the file on every call; default 0.
+int ReadProtection();
+
+// FlipImage, TwirlImage and InvertImage from the effect flags, then the flush; the master
+// saver only.
+void WriteEffectKeys();
+
+// PWProtected := "1" or "0", then the flush. The in-memory password is not touched.
+void WriteProtection(bool isProtected);
+
+// The shared Password entry, written under "Screensaver" (an empty code stays as an empty
+// value), then the flush.
+void WritePassword(std::string_view code);
+
+}

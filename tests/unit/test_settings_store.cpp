@@ -1,0 +1,211 @@
+#include "saverfile/SettingsStore.h"
+
+#include "platform/PrivateProfile.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantrel::ProgramState;
+using vantrel::SaverKind;
+using vantrel::state;
+
+constexpr const char* MasterSection = "Screen Saver.Vantrel 1.5";
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state() = ProgramState {};
+        state().settingsSection = MasterSection;
+    }
+
+    void writeControlIni(std::string_view text)
+    {
+        std::ofstream(windows.controlIni(), std::ios::binary) << text;
+    }
+    std::string controlIni() const
+    {
+        std::ifstream in(windows.controlIni(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // What another program reading the file now would find.
+    std::optional<std::string> onDisk(std::string_view section, std::string_view key) const
+    {
+        platform::Profile fresh(windows.controlIni().string());
+        const std::string value = fresh.getString(section, key, "\x01missing", 256);
+        return value == "\x01missing" ? std::nullopt : std::optional<std::string>(value);
+    }
+    void startUp()
+    {
+        vantrel::ReadPasswordEntry();
+        vantrel::ReadSaverKeys();
+    }
+
+    testsupport::ScopedWindowsDirectory windows;
+};
+
+TEST_F(SettingsStore, NoFileMeansUnprotectedWithEveryEffect)
+{
+    startUp();
+    EXPECT_EQ(state().storedPasswordCode, "");
+    EXPECT_EQ(state().passwordEntryCode, "");
+    EXPECT_FALSE(state().oldPasswordRequired);
+    EXPECT_TRUE(state().flipImage && state().twirlImage && state().invertImage);
+    EXPECT_EQ(vantrel::ReadProtection(), 0);
+    EXPECT_FALSE(fs::exists(windows.controlIni()));
+}
+
+TEST_F(SettingsStore, ProtectionAndPasswordEntryDecideTheStoredCode)
+{
+    struct Case {
+        const char* protection; // the PWProtected line, or none
+        const char* password;   // the Password line, or none
+        const char* stored;
+        const char* entry;
+        bool oldRequired;
+    };
+    const Case cases[] = {
+        {"PWProtected=1", "Password=kiC", "kiC", "kiC", true},
+        {"PWProtected=0", "Password=kiC", "", "kiC", true},
+        {nullptr, "Password=kiC", "", "kiC", true},
+        {"PWProtected=12abc", "Password=kiC", "kiC", "kiC", true},
+        {"PWProtected=-3", "Password=kiC", "kiC", "kiC", true},
+        {"PWProtected=abc", "Password=kiC", "", "kiC", true},
+        {"PWProtected=1", "Password=", "", "", false},
+        {"PWProtected=1", nullptr, "", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "[ScreenSaver]\n";
+        if (c.password)
+            text += std::string(c.password) + "\n";
+        text += "[Screen Saver.Vantrel 1.5]\n";
+        if (c.protection)
+            text += std::string(c.protection) + "\n";
+        writeControlIni(text);
+        state() = ProgramState {};
+        state().settingsSection = MasterSection;
+        startUp();
+        const std::string label = std::string(c.protection ? c.protection : "-") + " " + (c.password ? c.password : "-");
+        EXPECT_EQ(state().storedPasswordCode, c.stored) << label;
+        EXPECT_EQ(state().passwordEntryCode, c.entry) << label;
+        EXPECT_EQ(state().oldPasswordRequired, c.oldRequired) << label;
+    }
+}
+
+TEST_F(SettingsStore, APasswordEntryIsReadAsItsFirstFortyCharacters)
+{
+    const std::string entry = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    writeControlIni("[screensaver]\npassword=" + entry + "\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
+    startUp();
+    EXPECT_EQ(state().storedPasswordCode, entry.substr(0, 40));
+    EXPECT_EQ(state().passwordEntryCode, entry.substr(0, 40));
+}
+
+TEST_F(SettingsStore, EffectKeysCanOnlySwitchEffectsOff)
+{
+    writeControlIni("[Screen Saver.Vantrel 1.5]\nFlipImage=0\nTwirlImage=2\nInvertImage=abc\n");
+    startUp();
+    EXPECT_FALSE(state().flipImage);
+    EXPECT_TRUE(state().twirlImage);
+    EXPECT_FALSE(state().invertImage); // "abc" reads as 0
+
+    // A flag already off stays off, whatever the file says.
+    state() = ProgramState {};
+    state().settingsSection = MasterSection;
+    state().twirlImage = false;
+    writeControlIni("[Screen Saver.Vantrel 1.5]\nTwirlImage=1\n");
+    startUp();
+    EXPECT_TRUE(state().flipImage);
+    EXPECT_FALSE(state().twirlImage);
+    EXPECT_TRUE(state().invertImage);
+}
+
+TEST_F(SettingsStore, AGeneratedSaverIgnoresTheEffectKeysButNotItsProtection)
+{
+    writeControlIni("[ScreenSaver]\nPassword=kiC\n[Screen Saver.Beach]\nPWProtected=1\nFlipImage=0\nTwirlImage=0\nInvertImage=0\n");
+    state().saverKind = SaverKind::GeneratedSaver;
+    state().settingsSection = "Screen Saver.Beach";
+    startUp();
+    EXPECT_EQ(state().storedPasswordCode, "kiC");
+    EXPECT_TRUE(state().flipImage && state().twirlImage && state().invertImage);
+
+    state().flipImage = false;
+    vantrel::WriteEffectKeys();
+    EXPECT_EQ(onDisk("Screen Saver.Beach", "FlipImage"), "0");
+    EXPECT_EQ(onDisk("Screen Saver.Beach", "TwirlImage"), "0");
+}
+
+TEST_F(SettingsStore, EffectKeysAreWrittenAsOneOrZeroAndFlushed)
+{
+    writeControlIni("; kept\n[Screen Saver.Vantrel 1.5]\nFlipImage=0\n[Other]\nA=1\n");
+    state().flipImage = true;
+    state().twirlImage = false;
+    state().invertImage = true;
+    vantrel::WriteEffectKeys();
+    EXPECT_EQ(controlIni(), "; kept\n[Screen Saver.Vantrel 1.5]\nFlipImage=1\nTwirlImage=0\nInvertImage=1\n[Other]\nA=1\n");
+}
+
+TEST_F(SettingsStore, ProtectionIsWrittenAndReadAnewEachTime)
+{
+    state().settingsSection = "Screen Saver.Beach";
+    state().storedPasswordCode = "kiC";
+    vantrel::WriteProtection(true);
+    EXPECT_EQ(onDisk("Screen Saver.Beach", "PWProtected"), "1");
+    EXPECT_EQ(vantrel::ReadProtection(), 1);
+    EXPECT_EQ(state().storedPasswordCode, "kiC");
+
+    vantrel::WriteProtection(false);
+    EXPECT_EQ(onDisk("screen saver.beach", "pwprotected"), "0");
+    EXPECT_EQ(vantrel::ReadProtection(), 0);
+
+    // The setup dialog of another process changes it while this saver runs.
+    writeControlIni("[Screen Saver.Beach]\nPWProtected=1\n; now protected\n");
+    EXPECT_EQ(vantrel::ReadProtection(), 1);
+}
+
+TEST_F(SettingsStore, APasswordWrittenAsScreensaverIsReadBackAsScreenSaver)
+{
+    vantrel::WritePassword("kiC");
+    EXPECT_EQ(controlIni(), "[Screensaver]\nPassword=kiC\n");
+
+    // The next start of a protected saver finds it.
+    writeControlIni(controlIni() + "[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
+    state() = ProgramState {};
+    state().settingsSection = MasterSection;
+    startUp();
+    EXPECT_EQ(state().storedPasswordCode, "kiC");
+    EXPECT_TRUE(state().oldPasswordRequired);
+}
+
+TEST_F(SettingsStore, APasswordReplacesTheSharedEntryWhereverItIsSpelled)
+{
+    writeControlIni("[SCREENSAVER]\nPassword=old\nOther=kept\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
+    vantrel::WritePassword("kiC");
+    EXPECT_EQ(controlIni(), "[SCREENSAVER]\nPassword=kiC\nOther=kept\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
+
+    // An empty password leaves the key with an empty value.
+    vantrel::WritePassword("");
+    EXPECT_EQ(onDisk("ScreenSaver", "Password"), "");
+    startUp();
+    EXPECT_EQ(state().storedPasswordCode, "");
+    EXPECT_FALSE(state().oldPasswordRequired);
+}
+
+TEST_F(SettingsStore, AFailedFlushKeepsTheWriteInMemoryAndTheFolderIntact)
+{
+    fs::create_directory(windows.controlIni());
+    vantrel::WriteProtection(true);
+    EXPECT_TRUE(fs::is_directory(windows.controlIni()));
+    EXPECT_EQ(vantrel::ReadProtection(), 1);
+}
+
+}
