@@ -1,0 +1,266 @@
+#include "saverfile/SaverFileLayout.h"
+#include "saverfile/SaverWriter.h"
+#include "saverfile/StartupReading.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vantrel;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put32(Bytes& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = std::uint8_t(value >> (8 * i));
+}
+
+std::vector<std::string> namesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SaverWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto found = SaverFileLayout::readFrom(testsupport::masterPath());
+        ASSERT_TRUE(found);
+        layout = *found;
+        master = readFile(testsupport::masterPath());
+        picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+    }
+
+    SaverWriter writer() const { return SaverWriter(testsupport::masterPath().string(), layout); }
+
+    // What a new saver must hold: the master's executable part, then the image file, with the
+    // config block and the description field written over.
+    Bytes expected(const Bytes& image, const SaverWriter::Settings& settings, const std::string& keptDescription) const
+    {
+        Bytes bytes(master.begin(), master.begin() + layout.executablePartSize);
+        bytes.insert(bytes.end(), image.begin(), image.end());
+        const std::size_t config = layout.configBlockOffset;
+        const auto& colour = settings.backgroundColor;
+        put32(bytes, config, colour.red | colour.green << 8 | colour.blue << 16);
+        put32(bytes, config + 4, 0);
+        put32(bytes, config + 8, 2);
+        put32(bytes, config + 12, 1);
+        put32(bytes, config + 16, settings.flipImage);
+        put32(bytes, config + 20, settings.twirlImage);
+        put32(bytes, config + 24, settings.invertImage);
+        const std::string text = "SCRNSAVE " + keptDescription;
+        std::size_t at = layout.descriptionFieldOffset;
+        bytes[at++] = std::uint8_t(text.size());
+        for (char c : text)
+            bytes[at++] = std::uint8_t(c);
+        for (int i = 0; i < 16; ++i)
+            bytes[at++] = 0;
+        return bytes;
+    }
+
+    TempDir dir;
+    SaverFileLayout layout;
+    Bytes master;
+    std::string picture;
+};
+
+TEST_F(SaverWriterTest, WritesTheExecutablePartAndThePictureWithTheSettingsPatchedIn)
+{
+    const std::string thirty = "Thirty characters, exactly 30!";
+    ASSERT_EQ(thirty.size(), 30u);
+    const auto empty = dir / "empty.bmp";
+    writeFile(empty, {});
+
+    struct Case {
+        const char* name;
+        std::string image;
+        SaverWriter::Settings settings;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"thirty characters", picture, {{10, 20, 30}, true, false, true, thirty}, thirty},
+        {"thirty-one characters", picture, {{255, 0, 128}, false, true, false, thirty + "X"}, thirty},
+        {"a long description", picture, {{0, 0, 0}, true, true, true, thirty + " and then some"}, thirty},
+        {"no description", picture, {{192, 192, 192}, false, false, false, ""}, ""},
+        {"high codes", picture, {{1, 2, 3}, true, true, false, "Caf\xE9 \x80"}, "Caf\xE9 \x80"},
+        {"an empty image file", empty.string(), {{7, 8, 9}, true, false, false, "Empty"}, "Empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = dir / "new.scr";
+        const auto result = writer().write(target.string(), c.image, c.settings);
+        ASSERT_TRUE(result.written()) << result.message;
+        EXPECT_TRUE(result.message.empty());
+        const auto written = readFile(target);
+        const auto image = readFile(c.image);
+        ASSERT_EQ(written.size(), layout.executablePartSize + image.size());
+        EXPECT_TRUE(written == expected(image, c.settings, c.kept));
+        EXPECT_EQ(written[layout.descriptionFieldOffset], 9 + c.kept.size());
+    }
+}
+
+TEST_F(SaverWriterTest, AWrittenSaverReadsBackAsAGeneratedSaver)
+{
+    testsupport::ScopedWindowsDirectory windows;
+    const auto target = dir / "mine.scr";
+    ASSERT_TRUE(writer().write(target.string(), picture, {{10, 20, 30}, true, false, true, "My own saver"}).written());
+
+    state() = ProgramState{};
+    state().moduleFileName = target.string();
+    StartupReadError error{};
+    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.message;
+    EXPECT_EQ(state().saverKind, SaverKind::GeneratedSaver);
+    EXPECT_EQ(state().backgroundColor, (BackgroundColor{10, 20, 30}));
+    EXPECT_TRUE(state().flipImage);
+    EXPECT_FALSE(state().twirlImage);
+    EXPECT_TRUE(state().invertImage);
+    EXPECT_EQ(state().saverDescription, "My own saver");
+    EXPECT_EQ(state().settingsSection, "Screen Saver.My own saver");
+    state() = ProgramState{};
+}
+
+TEST_F(SaverWriterTest, TheTargetIsNamedExactlyAndIsAProgram)
+{
+    const mode_t saved = ::umask(022);
+    for (const char* name : {"Lower.scr", "NO EXTENSION", "saver.SCR.bak"}) {
+        SCOPED_TRACE(name);
+        const auto target = dir / name;
+        ASSERT_TRUE(writer().write(target.string(), picture, {}).written());
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name});
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0755u);
+        fs::remove(target);
+    }
+    ::umask(077);
+    const auto target = dir / "private.scr";
+    ASSERT_TRUE(writer().write(target.string(), picture, {}).written());
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all);
+    ::umask(saved);
+}
+
+TEST_F(SaverWriterTest, ALongerFileOfTheSameNameIsReplacedWhole)
+{
+    const auto target = dir / "again.scr";
+    writeFile(target, Bytes(master.size() * 2, 0xAB));
+    const SaverWriter::Settings settings{{1, 2, 3}, false, false, true, "Again"};
+    ASSERT_TRUE(writer().write(target.string(), picture, settings).written());
+    EXPECT_TRUE(readFile(target) == expected(readFile(picture), settings, "Again"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"again.scr"});
+}
+
+TEST_F(SaverWriterTest, AFailureWritesNothingAndKeepsAnExistingTarget)
+{
+    const Bytes old = {'o', 'l', 'd'};
+    const auto shortSource = dir / "short";
+    writeFile(shortSource, Bytes(master.begin(), master.begin() + layout.executablePartSize - 1));
+    const auto target = (dir / "kept.scr").string();
+    const auto missing = (dir / "missing.bmp").string();
+    const auto noFolder = (dir / "no" / "such.scr").string();
+
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string image;
+        std::string target;
+        SaverWriter::Outcome outcome;
+        std::string message;
+    };
+    const std::string masterPath = testsupport::masterPath().string();
+    const Case cases[] = {
+        {"the picture is missing", masterPath, missing, target, SaverWriter::Outcome::ImageUnreadable,
+         "Cannot read the picture " + missing + ": No such file or directory"},
+        {"the picture is a folder", masterPath, dir.path().string(), target, SaverWriter::Outcome::ImageUnreadable,
+         "Cannot read the picture " + dir.path().string() + ": Is a directory"},
+        {"the program is missing", (dir / "gone").string(), picture, target, SaverWriter::Outcome::SourceUnreadable,
+         "Cannot read the saver program " + (dir / "gone").string() + ": No such file or directory"},
+        {"the program is cut short", shortSource.string(), picture, target, SaverWriter::Outcome::SourceUnreadable,
+         "Cannot read the saver program " + shortSource.string() + ": the file is too short"},
+        {"the folder is missing", masterPath, picture, noFolder, SaverWriter::Outcome::TargetUnwritable,
+         "Cannot write " + noFolder + ": No such file or directory"},
+        {"the target is a folder", masterPath, picture, dir.path().string() + "/sub",
+         SaverWriter::Outcome::TargetUnwritable, "Cannot write " + dir.path().string() + "/sub: Is a directory"},
+    };
+    fs::create_directory(dir / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, old);
+        const auto result = SaverWriter(c.source, layout).write(c.target, c.image, {});
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(readFile(target) == old);
+        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"kept.scr", "short", "sub"}));
+        EXPECT_TRUE(fs::is_empty(dir / "sub"));
+    }
+}
+
+TEST_F(SaverWriterTest, ALayoutOutsideTheExecutablePartIsRefused)
+{
+    SaverFileLayout wrong = layout;
+    wrong.executablePartSize = layout.configBlockOffset + 4;
+    const auto target = dir / "wrong.scr";
+    const auto result = SaverWriter(testsupport::masterPath().string(), wrong).write(target.string(), picture, {});
+    EXPECT_EQ(result.outcome, SaverWriter::Outcome::SourceUnreadable);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A disk that fills up while the saver is written: a file size limit, in a child process so that
+// the limit stays there.
+TEST_F(SaverWriterTest, AFullDiskLeavesNoFileAndSaysSo)
+{
+    const auto target = dir / "full.scr";
+    const Bytes old(100, 'x');
+    writeFile(target, old);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{layout.executablePartSize / 2, layout.executablePartSize / 2};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto result = writer().write(target.string(), picture, {});
+        const std::string report = std::to_string(int(result.outcome)) + "\n" + result.message;
+        const bool sent = ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(report, std::to_string(int(SaverWriter::Outcome::TargetUnwritable)) + "\nCannot write " + target.string()
+                          + ": File too large");
+    EXPECT_TRUE(readFile(target) == old);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"full.scr"});
+}
+
+}

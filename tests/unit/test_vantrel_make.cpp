@@ -1,0 +1,257 @@
+#include "saverfile/SaverFileLayout.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vantrel;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path)
+{
+    const auto bytes = readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::uint32_t get32(const Bytes& bytes, std::size_t offset)
+{
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | std::uint32_t(bytes[offset + 3]) << 24;
+}
+
+class VantrelMakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(tool)) << tool << " is not built";
+        auto found = SaverFileLayout::readFrom(testsupport::masterPath());
+        ASSERT_TRUE(found);
+        layout = *found;
+        master = readFile(testsupport::masterPath());
+    }
+
+    // Runs the built tool with `arguments`; `environment` sets (or, for no value, removes)
+    // variables, and `fileSizeLimit` stands in for a disk that fills up.
+    Run run(const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment = {},
+            std::optional<rlim_t> fileSizeLimit = std::nullopt)
+    {
+        const auto outPath = io.path() / "stdout";
+        const auto errPath = io.path() / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::unsetenv("VANTREL_MASTER");
+            for (const auto& [name, value] : environment) {
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
+            }
+            if (fileSizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(tool.c_str(), argv.data());
+            ::_exit(127);
+        }
+        Run result;
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
+        result.out = readText(outPath);
+        result.err = readText(errPath);
+        return result;
+    }
+
+    const fs::path tool = fs::path(VANTREL_TOOLS_DIR) / "vantrel-make";
+    const std::string picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+    TempDir dir;
+    TempDir io;
+    SaverFileLayout layout;
+    Bytes master;
+};
+
+TEST_F(VantrelMakeTest, BadCommandLinesAreRefused)
+{
+    const std::string out = (dir / "out.scr").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "missing the picture file and the output file"},
+        {{picture}, "missing the output file"},
+        {{picture, out, "extra"}, "too many operands: 'extra'"},
+        {{"--frobnicate", picture, out}, "unknown option '--frobnicate'"},
+        {{"-x", picture, out}, "unknown option '-x'"},
+        {{picture, out, "--background"}, "option '--background' needs a value"},
+        {{"--background", "256,0,0", picture, out}, "bad background colour '256,0,0'"},
+        {{"--background", "1,2", picture, out}, "bad background colour '1,2'"},
+        {{"--background", "1,2,3,4", picture, out}, "bad background colour"},
+        {{"--background", "-1,0,0", picture, out}, "bad background colour"},
+        {{"--background", "a,b,c", picture, out}, "bad background colour"},
+        {{"--background", "1,,3", picture, out}, "bad background colour"},
+        {{"--background", " 1,2,3", picture, out}, "bad background colour"},
+        {{"--background=", picture, out}, "bad background colour ''"},
+        {{"--effects", "sparkle", picture, out}, "unknown effect 'sparkle'"},
+        {{"--effects", "none,flip", picture, out}, "'none' cannot be combined with other effects"},
+        {{"--effects", "flip,", picture, out}, "bad effect list 'flip,'"},
+        {{"--effects", "", picture, out}, "bad effect list ''"},
+        {{"", out}, "a file name cannot be empty"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.arguments)
+            line += "[" + a + "] ";
+        SCOPED_TRACE(line);
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("vantrel-make: " + c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("--help"), std::string::npos);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(VantrelMakeTest, HelpExplainsEveryOption)
+{
+    for (const char* ask : {"--help", "-h"}) {
+        const auto result = run({ask});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        for (const char* text : {"Usage: vantrel-make", "IMAGE.bmp OUTPUT", "--background R,G,B", "192,192,192",
+                                 "--effects LIST", "twirl, flip and invert, or none", "--description TEXT", "30"})
+            EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(VantrelMakeTest, WritesTheSaverAsChosen)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::uint32_t colour;
+        std::uint32_t flip, twirl, invert;
+        std::string description;  // Windows-1252 codes
+    };
+    const Case cases[] = {
+        {{}, 0xC0C0C0, 1, 1, 1, ""},
+        {{"--background", "1,2,3", "--effects", "flip,invert", "--description", "Mine"}, 0x030201, 1, 0, 1, "Mine"},
+        {{"--background=255,0,128", "--effects=Twirl", "--description=-dash-"}, 0x8000FF, 0, 1, 0, "-dash-"},
+        {{"--effects", "none"}, 0xC0C0C0, 0, 0, 0, ""},
+        {{"--effects", "invert,twirl,flip,twirl"}, 0xC0C0C0, 1, 1, 1, ""},
+        // UTF-8 is kept as single-byte codes, and cut to 30 characters, not bytes.
+        {{"--description", "Caf\u00e9 \u20ac \u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+                           "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc and more"},
+         0xC0C0C0, 1, 1, 1, "Caf\xE9 \x80 \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC"},
+        {{"--description", "\u4e2d\u6587"}, 0xC0C0C0, 1, 1, 1, "??"},
+    };
+    const auto image = readFile(picture);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const auto out = dir / "made";
+        auto arguments = c.options;
+        // Options may also follow the operands.
+        arguments.insert(arguments.begin() + std::ptrdiff_t(arguments.size() / 2), {picture, out.string()});
+        const auto result = run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out + result.err, "");
+
+        const auto made = readFile(out);
+        ASSERT_EQ(made.size(), layout.executablePartSize + image.size());
+        const std::size_t config = layout.configBlockOffset;
+        const std::vector<std::uint32_t> records = {get32(made, config), get32(made, config + 4),
+                                                    get32(made, config + 8), get32(made, config + 12),
+                                                    get32(made, config + 16), get32(made, config + 20),
+                                                    get32(made, config + 24)};
+        EXPECT_EQ(records, (std::vector<std::uint32_t>{c.colour, 0, 2, 1, c.flip, c.twirl, c.invert}));
+        const std::size_t field = layout.descriptionFieldOffset;
+        const std::string text = "SCRNSAVE " + c.description;
+        EXPECT_EQ(made[field], text.size());
+        EXPECT_EQ(std::string(made.begin() + std::ptrdiff_t(field) + 1, made.begin() + std::ptrdiff_t(field + 1 + text.size())), text);
+        EXPECT_EQ(Bytes(made.begin() + std::ptrdiff_t(field + 1 + text.size()), made.begin() + std::ptrdiff_t(field + 17 + text.size())),
+                  Bytes(16, 0));
+        // Outside the two places: the master's executable part, then the picture.
+        for (std::size_t i = 0; i < layout.executablePartSize; ++i) {
+            const bool patched = (i >= field && i < field + 17 + text.size()) || (i >= config && i < config + 28);
+            if (!patched && made[i] != master[i]) {
+                ADD_FAILURE() << "byte " << i << " differs from the master";
+                break;
+            }
+        }
+        EXPECT_TRUE(Bytes(made.begin() + layout.executablePartSize, made.end()) == image);
+    }
+}
+
+TEST_F(VantrelMakeTest, AFailedWriteLeavesNoFileAndSaysWhy)
+{
+    const auto out = dir / "out.scr";
+    const auto missing = (dir / "missing.bmp").string();
+
+    auto result = run({missing, out.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "vantrel-make: Cannot read the picture " + missing + ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(out));
+
+    const std::string gone = (dir / "no-master").string();
+    result = run({picture, out.string()}, {{"VANTREL_MASTER", gone}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "vantrel-make: Cannot read the saver program " + gone + ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(out));
+
+    const Bytes old(10, 'o');
+    writeFile(out, old);
+    result = run({picture, out.string()}, {}, rlim_t(layout.executablePartSize / 2));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "vantrel-make: Cannot write " + out.string() + ": File too large\n");
+    EXPECT_TRUE(readFile(out) == old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(VantrelMakeTest, TheMasterCanBeChosen)
+{
+    // A saver made by the tool serves as a master too: its executable part is the program's.
+    const auto first = dir / "first";
+    ASSERT_EQ(run({"--description", "First", picture, first.string()}).exitCode, 0);
+    const auto second = dir / "second";
+    const auto result = run({"--description", "Second", picture, second.string()}, {{"VANTREL_MASTER", first.string()}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    auto expected = readFile(first);
+    const auto made = readFile(second);
+    ASSERT_EQ(made.size(), expected.size());
+    const std::string text = "SCRNSAVE Second";
+    expected[layout.descriptionFieldOffset] = std::uint8_t(text.size());
+    std::copy(text.begin(), text.end(), expected.begin() + layout.descriptionFieldOffset + 1);
+    expected[layout.descriptionFieldOffset + 1 + text.size()] = 0;
+    EXPECT_TRUE(made == expected);
+}
+
+}

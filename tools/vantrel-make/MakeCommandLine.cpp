@@ -1,0 +1,164 @@
+#include "tools/vantrel-make/MakeCommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace vantrel::make {
+
+namespace {
+
+std::vector<std::string> splitAtCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return parts;
+        start = comma + 1;
+    }
+}
+
+// 0 to 255, decimal digits only: no sign, no blanks.
+std::optional<std::uint8_t> colourPart(const std::string& text)
+{
+    if (text.empty() || text.size() > 3
+        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value > 255)
+        return std::nullopt;
+    return std::uint8_t(value);
+}
+
+std::optional<BackgroundColor> parseColour(const std::string& text)
+{
+    const auto parts = splitAtCommas(text);
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto red = colourPart(parts[0]);
+    const auto green = colourPart(parts[1]);
+    const auto blue = colourPart(parts[2]);
+    if (!red || !green || !blue)
+        return std::nullopt;
+    return BackgroundColor{*red, *green, *blue};
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+}
+
+MakeCommandLine MakeCommandLine::refuse(std::string error)
+{
+    MakeCommandLine line(Action::Refuse);
+    line.error_ = std::move(error);
+    return line;
+}
+
+MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments)
+{
+    MakeCommandLine line(Action::Make);
+    Choices& choices = line.choices_;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h")
+            return MakeCommandLine(Action::ShowHelp);
+
+        // --name VALUE or --name=VALUE
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (name != "--background" && name != "--effects" && name != "--description")
+            return refuse("unknown option '" + argument + "'");
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return refuse("option '" + name + "' needs a value");
+        }
+
+        if (name == "--background") {
+            const auto colour = parseColour(value);
+            if (!colour)
+                return refuse("bad background colour '" + value + "': give three numbers from 0 to 255 as R,G,B");
+            choices.backgroundColor = *colour;
+        } else if (name == "--effects") {
+            const auto effects = splitAtCommas(value);
+            bool none = false;
+            choices.flipImage = choices.twirlImage = choices.invertImage = false;
+            for (const auto& effect : effects) {
+                const std::string word = lowered(effect);
+                if (word == "twirl")
+                    choices.twirlImage = true;
+                else if (word == "flip")
+                    choices.flipImage = true;
+                else if (word == "invert")
+                    choices.invertImage = true;
+                else if (word == "none")
+                    none = true;
+                else if (word.empty())
+                    return refuse("bad effect list '" + value + "': give effect names separated by commas");
+                else
+                    return refuse("unknown effect '" + effect + "': choose from twirl, flip and invert, or none");
+            }
+            if (none && effects.size() > 1)
+                return refuse("bad effect list '" + value + "': 'none' cannot be combined with other effects");
+        } else {
+            choices.description = value;
+        }
+    }
+
+    if (operands.empty())
+        return refuse("missing the picture file and the output file");
+    if (operands.size() == 1)
+        return refuse("missing the output file after '" + operands[0] + "'");
+    if (operands.size() > 2)
+        return refuse("too many operands: '" + operands[2] + "'");
+    if (operands[0].empty() || operands[1].empty())
+        return refuse("a file name cannot be empty");
+    choices.imagePath = operands[0];
+    choices.outputPath = operands[1];
+    return line;
+}
+
+const char* MakeCommandLine::helpText()
+{
+    return "Usage: vantrel-make [OPTION]... IMAGE.bmp OUTPUT\n"
+           "Write a new screen saver to the file OUTPUT that shows the Windows bitmap IMAGE.bmp.\n"
+           "\n"
+           "  --background R,G,B  the colour around the picture: red, green and blue, each\n"
+           "                      from 0 to 255 (default 192,192,192, light grey)\n"
+           "  --effects LIST      the effects the saver plays on the picture: a comma-separated\n"
+           "                      choice of twirl, flip and invert, or none (default: all three)\n"
+           "  --description TEXT  the name the screen-saver list shows; only its first 30\n"
+           "                      characters are kept, and a character outside the Windows\n"
+           "                      Western code page becomes '?' (default: empty)\n"
+           "  -h, --help          show this help and exit\n"
+           "\n"
+           "OUTPUT is written exactly as named: no extension is added. The saver is written\n"
+           "whole or not at all, and an existing OUTPUT is replaced only when it is.\n"
+           "\n"
+           "Exit status: 0 when the saver was written, 1 when it could not be written,\n"
+           "2 for a bad command line.\n";
+}
+
+}

@@ -1,0 +1,24 @@
+#include "tools/vantrel-make/MasterLocation.h"
+
+#include "platform/File.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vantrel::make {
+
+std::string MasterSaverPath()
+{
+    if (const char* chosen = std::getenv("VANTREL_MASTER"); chosen && *chosen)
+        return chosen;
+    const std::filesystem::path own = platform::programPath();
+    if (!own.empty()) {
+        const auto beside = own.parent_path().parent_path() / "vantrel";
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(beside, ignored))
+            return beside.string();
+    }
+    return VANTREL_MASTER_PATH;
+}
+
+}
