@@ -1,0 +1,208 @@
+#include "display/AnimationTick.h"
+
+namespace vantrel {
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+AnimationTick::AnimationTick(Host& host, RandomSource& random, Clock clock)
+    : host_(host), random_(random), clock_(std::move(clock))
+{
+}
+
+bool AnimationTick::longAgo(std::uint32_t moment) const
+{
+    // A signed difference, so the tick count may wrap; exactly 5 seconds is not enough.
+    return std::int32_t(clock_() - moment) > LongestPhaseMs;
+}
+
+TickPlan AnimationTick::Tick(const TickInputs& in, Drawing& drawing)
+{
+    const TickPlan plan = decide(in);
+    draw(plan, in, drawing);
+    return plan;
+}
+
+TickPlan AnimationTick::decide(const TickInputs& in)
+{
+    TickPlan plan;
+    auto restartTimer = [&](std::uint32_t periodMs) { plan.timerPeriod = periodMs; };
+
+    // Velocity change, once the frames are ready: each component from -2 to +1.
+    if (random_.below(50) == 5 && in.framesReady) {
+        velocity_.x = random_.below(4) - 2;
+        velocity_.y = random_.below(4) - 2;
+    }
+
+    const Size sprite{in.imageSize.width + 2 * Margin, in.imageSize.height + 2 * Margin};
+    const int right = in.client.right;
+    const int bottom = in.client.bottom;
+    plan.sprite = sprite;
+
+    if (!position_) {
+        plan.firstPaint = true;
+        paletteDirty_ = true;
+        position_ = Point{right / 2 - sprite.width / 2, bottom / 2 - sprite.height / 2};
+        frameIndex_ = 0;
+        resting_ = true;
+    }
+    if (in.imageUnusable) {
+        plan.position = *position_;
+        return plan; // the background and the notices are all there is to show
+    }
+    plan.drawSprite = true;
+
+    // Start of a cycle: rest or play, and perhaps pick the next effect.
+    if (frameIndex_ == 1) {
+        random_.reseed();
+        if (resting_) {
+            if (random_.below(150) == 1) {
+                resting_ = false;
+                playStart_ = clock_();
+            }
+        } else if (random_.below(3) == 1) {
+            resting_ = true;
+            restStart_ = clock_();
+            restartTimer(1);
+        }
+        if (random_.below(5) == 1 && in.framesReady && !in.noEffectEnabled) {
+            int n;
+            do
+                n = random_.below(3) + 1;
+            while (!in.enabled.contains(EffectKind(n)));
+            plan.pendingEffect = EffectKind(n);
+            restartTimer(std::uint32_t(random_.below(50) + 1));
+        }
+    }
+    if (in.playLength == 0)
+        resting_ = true;
+    frameIndex_ = in.noEffectEnabled ? 1 : frameIndex_ + 1;
+
+    // While the frames are computed, the still image jumps about a freshly painted screen.
+    if (!in.framesReady && !firstPaint_ && !in.noEffectEnabled) {
+        frameIndex_ = 1;
+        plan.repaintScreen = true;
+        const int x = random_.below(right / 2);
+        const int y = random_.below(bottom);
+        position_ = Point{x, y};
+    }
+
+    if (in.playLength == 0) {
+        if (frameIndex_ >= in.frameNumber - 1)
+            frameIndex_ = 1;
+    } else if (frameIndex_ > in.playLength) {
+        frameIndex_ = 1;
+        if (!resting_ && longAgo(playStart_)) {
+            resting_ = true;
+            restStart_ = clock_();
+            restartTimer(1);
+        }
+    }
+    if (resting_ && in.framesReady && longAgo(restStart_)) {
+        playStart_ = clock_();
+        resting_ = false;
+        restartTimer(std::uint32_t(random_.below(50) + 1));
+    }
+    if (resting_)
+        frameIndex_ = 1;
+    plan.shownFrame = frameIndex_;
+
+    // Move, then bounce off the edges in this order; a sprite larger than the screen ends
+    // with its far edge on the right or bottom edge.
+    Point& p = *position_;
+    p.x += velocity_.x;
+    p.y += velocity_.y;
+    if (p.x < 0) {
+        p.x = 0;
+        velocity_.x = -velocity_.x;
+    }
+    if (p.y < 0) {
+        p.y = 0;
+        velocity_.y = -velocity_.y;
+    }
+    if (p.x + sprite.width > right) {
+        p.x = right - sprite.width;
+        velocity_.x = -velocity_.x;
+    }
+    if (p.y + sprite.height > bottom) {
+        p.y = bottom - sprite.height;
+        velocity_.y = -velocity_.y;
+    }
+    plan.position = p;
+
+    plan.realizePalette = paletteDirty_;
+    paletteDirty_ = false;
+    plan.refreshCanvas = in.framesReady || firstPaint_;
+    firstPaint_ = false;
+    if (in.compressed)
+        plan.shownFrame = 1;
+    return plan;
+}
+
+void AnimationTick::makeBackground(const Drawing& drawing)
+{
+    const BackgroundColor c = drawing.backgroundColor;
+    const platform::ColorRef colour = platform::rgb(c.red, c.green, c.blue);
+    background_.triple = {c.blue, c.green, c.red};
+    const bool hasEntries = drawing.palette && drawing.palette->size() > 0;
+    background_.index = hasEntries ? drawing.palette->nearestIndex(colour) : 0;
+    // The brush matches what the frames show outside a turned image: the nearest palette
+    // entry for palette images, the colour itself for 24-bit ones and without a palette.
+    backgroundBrush_ = hasEntries && !drawing.exactBackground
+        ? platform::Brush::solid(platform::paletteIndex(background_.index))
+        : platform::Brush::solid(colour);
+}
+
+void AnimationTick::fillScreen(const TickInputs& in, Drawing& drawing)
+{
+    drawing.windowDC.fillRect(in.client, backgroundBrush_);
+    host_.PaintNotices();
+}
+
+void AnimationTick::draw(const TickPlan& plan, const TickInputs& in, Drawing& drawing)
+{
+    const Rect& client = in.client;
+    if (plan.firstPaint) {
+        makeBackground(drawing);
+        fillScreen(in, drawing);
+        if (plan.drawSprite) {
+            spriteCanvas_ = platform::Bitmap(plan.sprite.width, plan.sprite.height);
+            screenCopy_ = platform::Bitmap(client.right, client.bottom);
+            drawing.sourceDC.selectBitmap(&screenCopy_);
+            drawing.sourceDC.bitBlt(0, 0, client.right, client.bottom, drawing.windowDC, 0, 0);
+        }
+    }
+    if (!plan.drawSprite)
+        return;
+    if (plan.repaintScreen)
+        fillScreen(in, drawing);
+
+    const Point at = plan.position;
+    const Size sprite = plan.sprite;
+    drawing.sourceDC.selectBitmap(&screenCopy_);
+    drawing.canvasDC.selectBitmap(&spriteCanvas_);
+    if (plan.realizePalette)
+        host_.RealizeImagePalette();
+    if (plan.refreshCanvas)
+        drawing.canvasDC.bitBlt(0, 0, sprite.width, sprite.height, drawing.sourceDC, at.x, at.y);
+    if (platform::Bitmap* frame = drawing.playRow[std::size_t(plan.shownFrame - 1)]) {
+        drawing.sourceDC.selectBitmap(frame);
+        drawing.canvasDC.bitBlt(Margin, Margin, in.imageSize.width, in.imageSize.height, drawing.sourceDC, 0, 0);
+    }
+    drawing.windowDC.bitBlt(at.x, at.y, sprite.width, sprite.height, drawing.canvasDC, 0, 0);
+    // Neither context keeps a bitmap that may be deleted before the next tick.
+    drawing.sourceDC.selectBitmap(nullptr);
+    drawing.canvasDC.selectBitmap(nullptr);
+}
+
+void AnimationTick::startPlaying(const Rect& client, Size sprite)
+{
+    resting_ = false;
+    playStart_ = clock_();
+    frameIndex_ = 2;
+    velocity_.x = -1;
+    position_ = Point{client.right / 2 - sprite.width / 2, client.bottom / 2 - sprite.height / 2};
+}
+
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "display/FrameBackground.h"
+#include "display/FrameTable.h"
+#include "display/RandomSource.h"
+#include "display/TickPlan.h"
+#include "platform/Bitmap.h"
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "platform/Palette.h"
+#include "shell/ProgramState.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// The saver's animation step: moves the sprite (the image with a 2-pixel margin) and bounces
+// it off the edges, picks the frame to show, schedules rests, plays and effects, and draws the
+// sprite without flicker: composed in the SpriteCanvas from the ScreenCopy, the picture of the
+// screen saved after the first paint, then copied to the screen in one block.
+class AnimationTick {
+public:
+    using Clock = std::function<std::uint32_t()>;
+    static constexpr int Margin = 2;
+    static constexpr std::int32_t LongestPhaseMs = 5000;
+
+    // What the tick asks of its window.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void PaintNotices() = 0;
+        virtual void RealizeImagePalette() = 0;
+    };
+
+    // The window's drawing objects for one tick.
+    struct Drawing {
+        platform::DeviceContext& windowDC;
+        platform::DeviceContext& sourceDC;
+        platform::DeviceContext& canvasDC;
+        const FrameTable::Row& playRow;
+        const platform::Palette* palette;  // the ImagePalette, if there is one
+        BackgroundColor backgroundColor;
+        bool exactBackground;              // 24-bit image: its frames show the colour itself
+    };
+
+    AnimationTick(Host& host, RandomSource& random, Clock clock);
+
+    // Steps 2 to 20 of a tick: decide, then draw. The plan is returned for the caller to apply
+    // its timer period and pending effect.
+    TickPlan Tick(const TickInputs& in, Drawing& drawing);
+    // The decisions alone, which change the tick's state.
+    TickPlan decide(const TickInputs& in);
+    void draw(const TickPlan& plan, const TickInputs& in, Drawing& drawing);
+
+    // The frames are complete: play from the centre, moving left.
+    void startPlaying(const platform::Rect& client, platform::Size sprite);
+    void markPaletteDirty() { paletteDirty_ = true; }
+
+    // BackgroundIndex, BackgroundTriple and the BackgroundBrush, made by the first tick.
+    const FrameBackground& background() const { return background_; }
+    const platform::Brush& backgroundBrush() const { return backgroundBrush_; }
+    bool hasPainted() const { return position_.has_value(); }
+
+    std::optional<platform::Point> position() const { return position_; }
+    platform::Point velocity() const { return velocity_; }
+    void setVelocity(platform::Point v) { velocity_ = v; }
+    int frameIndex() const { return frameIndex_; }
+    bool resting() const { return resting_; }
+    bool firstPaint() const { return firstPaint_; }
+    bool paletteDirty() const { return paletteDirty_; }
+    std::uint32_t playStart() const { return playStart_; }
+    std::uint32_t restStart() const { return restStart_; }
+    const platform::Bitmap& screenCopy() const { return screenCopy_; }
+    const platform::Bitmap& spriteCanvas() const { return spriteCanvas_; }
+
+private:
+    bool longAgo(std::uint32_t moment) const;
+    void makeBackground(const Drawing& drawing);
+    void fillScreen(const TickInputs& in, Drawing& drawing);
+
+    Host& host_;
+    RandomSource& random_;
+    Clock clock_;
+
+    std::optional<platform::Point> position_; // unset until the first tick
+    platform::Point velocity_;
+    int frameIndex_ = 0;
+    bool resting_ = false;
+    std::uint32_t playStart_ = 0;
+    std::uint32_t restStart_ = 0;
+    bool firstPaint_ = true;
+    bool paletteDirty_ = false;
+
+    FrameBackground background_;
+    platform::Brush backgroundBrush_ = platform::Brush::solid(platform::rgb(192, 192, 192));
+    platform::Bitmap screenCopy_;
+    platform::Bitmap spriteCanvas_;
+};
+
+}

@@ -1,0 +1,39 @@
+#include "display/Notices.h"
+
+#include "image/SourceImage.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int FirstLine = 10;
+constexpr int SecondLine = 30;
+
+}
+
+std::vector<Notices::Line> Notices::linesFor(const NoticeFacts& facts)
+{
+    std::vector<Line> lines;
+    if (facts.imageTooLarge)
+        lines.push_back({FirstLine, " Bitmap is too large.  Height multiplied by width can not exceed 100,000"});
+    if (facts.imageMissing)
+        lines.push_back({FirstLine, (" Can not find: " + facts.selectedImagePath).substr(0, LongestText)});
+    if (facts.colourCount == 2)
+        lines.push_back({SecondLine, " Image is a black-&-white bitmap.  Convert to a 16- or 256-color bitmap..."});
+    if (facts.colourCount == SourceImage::CompressedMarker)
+        lines.push_back({SecondLine,
+            " Image is a compressed bitmap.  For spin effect, try converting to 24-bit, then back to this type..."});
+    if (facts.bitCount == 24 && !facts.displayOver8Bits)
+        lines.push_back({SecondLine, " Image is a 16-million-color (24-bit) bitmap.  Convert to a 16- or 256-color "
+                                     "bitmap for best results..."});
+    return lines;
+}
+
+void Notices::PaintNotices(platform::DeviceContext& windowDC, const NoticeFacts& facts)
+{
+    windowDC.selectFont(platform::Font::system());
+    for (const Line& line : linesFor(facts))
+        windowDC.textOut(0, line.y, line.text);
+}
+
+}

@@ -1,0 +1,293 @@
+#include "display/SaverWindow.h"
+
+#include "display/ClockSeededRandom.h"
+#include "image/ImageLoader.h"
+#include "platform/Application.h"
+#include "platform/Display.h"
+#include "platform/EventLoop.h"
+#include "saverfile/SaverFileLayout.h"
+#include "saverfile/SettingsStore.h"
+#include "shell/ProgramState.h"
+
+namespace vantrel {
+
+using namespace platform;
+
+namespace {
+
+std::uint32_t now() { return EventLoop::current().now(); }
+
+}
+
+SaverWindow::SaverWindow(Window* parent, std::string title) : SaverWindow(parent, std::move(title), Options{}) {}
+
+SaverWindow::SaverWindow(Window* parent, std::string title, Options options)
+    : SaverWindowBase(parent, std::move(title)),
+      random_(options.random ? std::move(options.random) : std::make_unique<ClockSeededRandom>()),
+      yield_(options.yield ? std::move(options.yield) : [] { EventLoop::current().waitMessage(); }),
+      enabled_(EffectSet::fromState(state())), tick_(*this, *random_, now)
+{
+}
+
+SaverWindow::~SaverWindow()
+{
+    killTimer(AnimationTimer);
+    // Contexts first, so none holds a bitmap or palette while it goes; then the frame buffers
+    // of a computation still under way, the bitmaps (each once), the palette and the image.
+    canvasDC_.reset();
+    sourceDC_.reset();
+    windowDC_.reset();
+    generator_.reset();
+    frameTable_ = FrameTable{};
+    imagePalette_.reset();
+    source_.reset();
+    paletteBuffer_.reset();
+}
+
+void SaverWindow::describeClass(WindowClass& windowClass) const
+{
+    SaverWindowBase::describeClass(windowClass);
+    // The class is registered before any tick has made the BackgroundBrush: the window erases
+    // nothing itself, and the tick paints everything.
+    windowClass.background.reset();
+    windowClass.cursor = CursorShape::Invisible;
+}
+
+void SaverWindow::setupWindow()
+{
+    if (Application* app = Application::current())
+        app->setShowCommand(ShowCommand::Show);
+    random_->reseed();
+    SaverWindowBase::setupWindow();
+
+    paletteBuffer_ = PaletteBuffer::allocate();
+    windowDC_.emplace(*this);
+    sourceDC_ = DeviceContext::compatibleWith(*windowDC_);
+    canvasDC_ = DeviceContext::compatibleWith(*windowDC_);
+    displayOver8Bits_ = Display::bitsPerPixel() > 8;
+
+    imageMissing_ = !LoadImage();
+    noEffectEnabled_ = enabled_.empty();
+    imageTooLarge_ = !imageMissing_ && source_->isTooLarge();
+    if (!imageMissing_ && !imageTooLarge_) {
+        EffectFrameGenerator::Host& host = *this;
+        generator_ = std::make_unique<EffectFrameGenerator>(*source_, frameTable_, enabled_, host);
+        generator_->setPendingEffect(EffectKind::Twirl); // the first timer message starts the frames
+    }
+    if (state().idleTickInterval == 0)
+        setTimer(AnimationTimer, 1);
+    setTopmost(true);
+}
+
+bool SaverWindow::LoadImage()
+{
+    imageMissing_ = false;
+    if (!paletteBuffer_) {
+        loadProblem_ = ImageProblem::OutOfMemory;
+        return false;
+    }
+    const ProgramState& s = state();
+    const std::string& path = s.useBuiltInImage ? s.moduleFileName : s.selectedImagePath;
+    const std::uint64_t start = s.useBuiltInImage ? SaverFileLayout::running().imageTailOffset() : 0;
+    LoadOutcome outcome = ImageLoader::LoadImage(path, start, *paletteBuffer_);
+    loadProblem_ = outcome.problem;
+    if (!outcome.image)
+        return false;
+    source_ = std::move(outcome.image);
+    imagePalette_ = paletteBuffer_->createPalette();
+    RealizeImagePalette();
+    bool drawn = true;
+    // An image too large to prepare is never drawn either: it gets no bitmap, which for the
+    // largest headers would take gigabytes.
+    if (!source_->isTooLarge()) {
+        auto bitmap = source_->makeBitmap();
+        if (bitmap)
+            frameTable_.setFrame(FrameTable::rowOf(EffectKind::Twirl), 1, frameTable_.adopt(std::move(*bitmap)));
+        else {
+            loadProblem_ = ImageProblem::CannotDraw;
+            drawn = false;
+        }
+    }
+    source_->applyCompressedMarker();
+    return drawn;
+}
+
+void SaverWindow::RealizeImagePalette()
+{
+    if (!imagePalette_ || !windowDC_)
+        return;
+    windowDC_->selectPalette(&*imagePalette_, false);
+    windowDC_->realizePalette();
+}
+
+LResult SaverWindow::windowProc(const Message& message)
+{
+    switch (message.id) {
+    case DismissRequest:
+        onDismissRequest();
+        return 0;
+    case WM_TIMER:
+        if (message.wParam == AnimationTimer)
+            onTimer();
+        return 0;
+    case WM_PALETTECHANGED:
+        tick_.markPaletteDirty();
+        return defaultProcessing(message);
+    case WM_ACTIVATEAPP:
+        return defaultProcessing(message);
+    default:
+        return SaverWindowBase::windowProc(message);
+    }
+}
+
+void SaverWindow::onDismissRequest()
+{
+    if (ReadProtection() == 0)
+        post(WM_CLOSE);
+}
+
+bool SaverWindow::canClose()
+{
+    const ProgramState& s = state();
+    return s.storedPasswordCode.empty() || s.passwordAccepted;
+}
+
+void SaverWindow::onTimer()
+{
+    startOrComputeFrames();
+    keepPromptOnTop();
+    Tick();
+}
+
+void SaverWindow::startOrComputeFrames()
+{
+    if (!generator_)
+        return;
+    if (generator_->pendingEffect() != EffectKind::None)
+        StartEffect(generator_->pendingEffect());
+    else if (generator_->effectInProgress() != EffectKind::None)
+        ComputeFrameChunk();
+}
+
+void SaverWindow::StartEffect(EffectKind n)
+{
+    if (imageTooLarge_ || imageMissing_ || !generator_)
+        return;
+    generator_->StartEffect(n);
+}
+
+void SaverWindow::ComputeFrameChunk()
+{
+    if (generator_)
+        generator_->ComputeFrameChunk();
+}
+
+void SaverWindow::Tick()
+{
+    if (!windowDC_)
+        return; // not set up
+    dismissalHook();
+    const bool idleDriven = state().idleTickInterval > 0;
+    if (idleDriven) {
+        startOrComputeFrames();
+        keepPromptOnTop();
+    }
+
+    const bool firstTick = !tick_.hasPainted();
+    AnimationTick::Drawing drawing{*windowDC_, *sourceDC_, *canvasDC_, frameTable_.playRow(),
+        imagePalette_ ? &*imagePalette_ : nullptr, state().backgroundColor,
+        source_ && source_->bitCount() == 24};
+    const TickPlan plan = tick_.Tick(tickInputs(), drawing);
+    if (firstTick && generator_)
+        generator_->setBackground(tick_.background());
+    if (plan.pendingEffect && generator_)
+        generator_->setPendingEffect(*plan.pendingEffect);
+    if (plan.timerPeriod && !idleDriven) {
+        killTimer(AnimationTimer);
+        setTimer(AnimationTimer, *plan.timerPeriod);
+    }
+    if (idleDriven)
+        EventLoop::current().waitMessage();
+}
+
+TickInputs SaverWindow::tickInputs() const
+{
+    TickInputs in;
+    in.client = clientRect();
+    if (const Bitmap* first = frameTable_.playRow()[0])
+        in.imageSize = first->size();
+    in.imageUnusable = imageMissing_ || imageTooLarge_;
+    if (generator_) {
+        in.framesReady = generator_->framesReady();
+        in.playLength = generator_->playLength();
+        in.frameNumber = generator_->frameNumber();
+    }
+    in.noEffectEnabled = noEffectEnabled_;
+    in.enabled = enabled_;
+    in.compressed = source_ && source_->isMarkedCompressed();
+    return in;
+}
+
+Size SaverWindow::spriteSize() const
+{
+    const Bitmap* first = frameTable_.playRow()[0];
+    const Size image = first ? first->size() : Size{};
+    return {image.width + 2 * AnimationTick::Margin, image.height + 2 * AnimationTick::Margin};
+}
+
+NoticeFacts SaverWindow::noticeFacts() const
+{
+    NoticeFacts facts;
+    facts.imageTooLarge = imageTooLarge_;
+    facts.imageMissing = imageMissing_;
+    if (source_) {
+        facts.colourCount = source_->colourCount();
+        facts.bitCount = source_->bitCount();
+    }
+    facts.displayOver8Bits = displayOver8Bits_;
+    facts.selectedImagePath = state().selectedImagePath;
+    return facts;
+}
+
+void SaverWindow::PaintNotices()
+{
+    if (windowDC_)
+        Notices::PaintNotices(*windowDC_, noticeFacts());
+}
+
+void SaverWindow::fillBackground()
+{
+    if (windowDC_)
+        windowDC_->fillRect(clientRect(), tick_.backgroundBrush());
+}
+
+void SaverWindow::remakeImageBitmap()
+{
+    RealizeImagePalette();
+    auto bitmap = source_->makeBitmap();
+    if (!bitmap)
+        return; // the one made at loading stays
+    const int row = FrameTable::rowOf(EffectKind::Twirl);
+    FrameTable::Handle old = frameTable_.frame(row, 1);
+    FrameTable::Handle made = frameTable_.adopt(std::move(*bitmap));
+    frameTable_.setFrame(row, 1, made);
+    frameTable_.replace(old, made);
+}
+
+FrameTable::Handle SaverWindow::makeFrameBitmap(EffectKind, int, const FrameBuffer& buffer)
+{
+    RealizeImagePalette();
+    auto bitmap = Bitmap::fromDib(source_->info(), buffer.bits());
+    return bitmap ? frameTable_.adopt(std::move(*bitmap)) : nullptr;
+}
+
+void SaverWindow::yieldProcessor() { yield_(); }
+
+void SaverWindow::framesCompleted()
+{
+    tick_.startPlaying(clientRect(), spriteSize());
+    fillBackground();
+    PaintNotices();
+}
+
+}

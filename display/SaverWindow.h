@@ -1,0 +1,117 @@
+#pragma once
+
+#include "display/AnimationTick.h"
+#include "display/EffectFrameGenerator.h"
+#include "display/EffectSet.h"
+#include "display/FrameTable.h"
+#include "display/Notices.h"
+#include "display/RandomSource.h"
+#include "display/framework/SaverWindowBase.h"
+#include "image/ImageProblem.h"
+#include "image/PaletteBuffer.h"
+#include "image/SourceImage.h"
+#include "platform/DeviceContext.h"
+#include "platform/Palette.h"
+#include "shell/framework/IdleApplication.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+// The saver's full-screen window: loads the image, computes the effect frames one per timer
+// message, runs the animation tick, and tells on the screen what is wrong with the image. It
+// may not close while a password is owed.
+class SaverWindow : public saverkit::SaverWindowBase,
+                    public saverkit::IdleDriven,
+                    private EffectFrameGenerator::Host,
+                    private AnimationTick::Host {
+public:
+    static constexpr unsigned AnimationTimer = 1;
+
+    // What tests may replace: the random source, and the wait after every row of frame steps.
+    struct Options {
+        std::unique_ptr<RandomSource> random;
+        std::function<void()> yield;
+    };
+
+    SaverWindow(platform::Window* parent, std::string title);
+    SaverWindow(platform::Window* parent, std::string title, Options options);
+    ~SaverWindow() override;
+
+    platform::LResult windowProc(const platform::Message& message) override;
+    bool canClose() override;
+
+    // One animation step.
+    void Tick() override;
+    // Computes the next effect frame, while a computation is under way.
+    void ComputeFrameChunk();
+    // Plays effect n if its frames exist, or starts computing them.
+    void StartEffect(EffectKind n);
+    void PaintNotices() override;
+    // Loads the image; false when there is none to show (the image is missing).
+    virtual bool LoadImage();
+    void RealizeImagePalette() override;
+
+    bool imageMissing() const { return imageMissing_; }
+    bool imageTooLarge() const { return imageTooLarge_; }
+    ImageProblem loadProblem() const { return loadProblem_; }
+    bool displayOver8Bits() const { return displayOver8Bits_; }
+    bool noEffectEnabled() const { return noEffectEnabled_; }
+    const SourceImage* sourceImage() const { return source_ ? &*source_ : nullptr; }
+    const FrameTable& frameTable() const { return frameTable_; }
+    const EffectFrameGenerator* generator() const { return generator_.get(); }
+    const AnimationTick& animation() const { return tick_; }
+
+protected:
+    void describeClass(platform::WindowClass& windowClass) const override;
+    void setupWindow() override;
+
+    // The answer to a DismissRequest: close when the saver is not password-protected.
+    void onDismissRequest();
+    // The first step of every tick, for the password prompt's return.
+    void dismissalHook() {}
+    // The timer's second step: keeps the password prompt above the saver.
+    void keepPromptOnTop() {}
+    // The whole client area in the BackgroundBrush.
+    void fillBackground();
+
+private:
+    void onTimer();
+    void startOrComputeFrames();
+    TickInputs tickInputs() const;
+    NoticeFacts noticeFacts() const;
+    platform::Size spriteSize() const;
+
+    // EffectFrameGenerator::Host
+    void remakeImageBitmap() override;
+    FrameTable::Handle makeFrameBitmap(EffectKind effect, int frameNumber, const FrameBuffer& buffer) override;
+    void yieldProcessor() override;
+    void framesCompleted() override;
+
+    std::unique_ptr<RandomSource> random_;
+    std::function<void()> yield_;
+    EffectSet enabled_;
+
+    std::optional<PaletteBuffer> paletteBuffer_;
+    std::optional<SourceImage> source_;
+    std::optional<platform::Palette> imagePalette_;
+    FrameTable frameTable_;
+    std::unique_ptr<EffectFrameGenerator> generator_;
+    AnimationTick tick_;
+
+    bool imageMissing_ = false;
+    bool imageTooLarge_ = false;
+    ImageProblem loadProblem_ = ImageProblem::None;
+    bool displayOver8Bits_ = true;
+    bool noEffectEnabled_ = false;
+
+    // Last, so they go first: no context outlives the bitmaps and the palette it holds.
+    std::optional<platform::DeviceContext> windowDC_;
+    std::optional<platform::DeviceContext> sourceDC_;
+    std::optional<platform::DeviceContext> canvasDC_;
+};
+
+}
