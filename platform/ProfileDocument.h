@@ -31,7 +31,6 @@ public:
     static bool canStore(std::string_view section, std::string_view key, std::string_view value);
 
     std::string text() const;
-    bool empty() const { return lines_.empty(); }
 
 private:
     enum class Kind { Other, Section, Entry };
