@@ -22,11 +22,14 @@ public:
     explicit DeviceContext(Window& window);
     // A memory context compatible with `other`; it draws nowhere until a bitmap is selected.
     static DeviceContext compatibleWith(const DeviceContext& other);
+    // A memory context compatible with the screen, for code that has no window at hand.
+    static DeviceContext memory();
 
     DeviceContext(DeviceContext&&) noexcept = default;
     DeviceContext& operator=(DeviceContext&&) noexcept = default;
 
-    // Selections return what they replace, so callers can put it back.
+    // Selections return what they replace, so callers can put it back. Only a memory context
+    // takes a bitmap; a window context keeps drawing into its window and returns null.
     Bitmap* selectBitmap(Bitmap* bitmap);
     Bitmap* selectedBitmap() const { return bitmap_; }
     Brush selectBrush(const Brush& brush);
@@ -46,7 +49,8 @@ public:
     int bitsPerPixel() const;
 
     void fillRect(const Rect& rect, const Brush& brush);
-    // Outline with the pen, inside with the brush; right and bottom exclusive.
+    // Outline with the pen, inside with the brush; right and bottom exclusive. With the null
+    // pen the brush fills one pixel less to the right and bottom, as Windows does.
     void rectangle(int left, int top, int right, int bottom);
     void moveTo(int x, int y);
     // Draws from the current position to (x, y), leaving out the last pixel.

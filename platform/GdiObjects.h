@@ -42,7 +42,9 @@ private:
 struct Font {
     std::string face;
     int pointSize = 10;
-    int pixelHeight = 0; // when set, wins over pointSize
+    // When set, wins over pointSize: above 0 the height of a line (the character cell, as
+    // Windows's positive font height), below 0 the character height without the leading.
+    int pixelHeight = 0;
     bool bold = false;
 
     static Font system();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The system works in single-byte Windows-1252 codes; Qt and the files around it in UTF-8.
+// Every code converts both ways, the five unassigned ones (0x81, 0x8D, 0x8F, 0x90, 0x9D) to
+// and from the control characters of the same number, so nothing is lost on a round trip.
+
+// A character the code page cannot hold, or a broken UTF-8 sequence, becomes '?'.
+std::string utf8ToWindows1252(std::string_view utf8);
+std::string windows1252ToUtf8(std::string_view codes);
+
+}
