@@ -150,6 +150,8 @@ void applyControlStyle(ControlStyle& style, const std::string& word)
         style.autoHScroll = true;
     else if (word == "auto")
         style.autoCheck = true;
+    else if (word == "noprefix")
+        style.noPrefix = true;
     else if (word == "left")
         style.align = TextAlign::Left;
     else if (word == "center")

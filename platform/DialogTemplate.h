@@ -21,6 +21,7 @@ struct ControlStyle {
     bool password = false;      // password: an edit that shows asterisks
     bool autoHScroll = false;   // autohscroll: an edit that scrolls; without it, it takes only what fits
     bool autoCheck = false;     // auto: a check box that toggles itself
+    bool noPrefix = false;      // noprefix: a static that shows '&' as it is, not as a mnemonic
     TextAlign align = TextAlign::Left; // left | center
     friend bool operator==(const ControlStyle&, const ControlStyle&) = default;
 };

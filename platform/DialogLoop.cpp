@@ -1,0 +1,23 @@
+#include "platform/DialogLoop.h"
+
+#include "platform/EventLoop.h"
+
+namespace platform {
+
+DialogLoop::End DialogLoop::run(const std::function<bool()>& finished)
+{
+    EventLoop& loop = EventLoop::current();
+    while (!finished()) {
+        Message message;
+        if (!loop.peek(message, PeekMode::Remove))
+            continue; // the peek has already yielded until a timer or input was due
+        if (message.id == WM_QUIT) {
+            loop.postQuit(int(message.wParam));
+            return End::Quit;
+        }
+        loop.dispatch(message);
+    }
+    return End::Finished;
+}
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// The loop a modal box runs: it keeps taking and dispatching every message of the program,
+// so windows underneath go on (a saver keeps animating under a prompt), until the box is done.
+class DialogLoop {
+public:
+    enum class End { Finished, Quit };
+
+    // Runs until `finished()` is true. The program's quit message ends it at once; it is
+    // posted again, so the loop outside ends too.
+    static End run(const std::function<bool()>& finished);
+};
+
+}
