@@ -23,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -53,7 +53,7 @@ protected:
 
     // Runs the built tool with `arguments`; `environment` sets (or, for no value, removes)
     // variables, and `fileSizeLimit` stands in for a disk that fills up.
-    Run run(const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment = {},
+    ToolRun run(const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment = {},
             std::optional<rlim_t> fileSizeLimit = std::nullopt)
     {
         const auto outPath = io.path() / "stdout";
@@ -83,7 +83,7 @@ protected:
             ::execv(tool.c_str(), argv.data());
             ::_exit(127);
         }
-        Run result;
+        ToolRun result;
         int status = 0;
         if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
@@ -123,7 +123,7 @@ TEST_F(VantrelMakeTest, BadCommandLinesAreRefused)
         {{"--background", " 1,2,3", picture, out}, "bad background colour"},
         {{"--background=", picture, out}, "bad background colour ''"},
         {{"--effects", "sparkle", picture, out}, "unknown effect 'sparkle'"},
-        {{"--effects", "none,flip", picture, out}, "'none' cannot be combined with other effects"},
+        {{"--effects", "none,flip", picture, out}, "bad effect list 'none,flip': 'none' cannot be combined with other effects"},
         {{"--effects", "flip,", picture, out}, "bad effect list 'flip,'"},
         {{"--effects", "", picture, out}, "bad effect list ''"},
         {{"", out}, "a file name cannot be empty"},
@@ -180,7 +180,7 @@ TEST_F(VantrelMakeTest, WritesTheSaverAsChosen)
         const auto out = dir / "made";
         auto arguments = c.options;
         // Options may also follow the operands.
-        arguments.insert(arguments.begin() + std::ptrdiff_t(arguments.size() / 2), {picture, out.string()});
+        arguments.insert(arguments.begin() + std::ptrdiff_t(std::min<std::size_t>(arguments.size(), 2)), {picture, out.string()});
         const auto result = run(arguments);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out + result.err, "");
