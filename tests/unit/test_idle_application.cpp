@@ -35,7 +35,7 @@ public:
         installMainWindow(std::move(saver));
         return raw;
     }
-    using IdleApplication::IdleAction;
+    void idleOnce() { IdleAction(); }
 
     int emptyPasses = 0;
     int stopAfter = 0;
@@ -114,7 +114,7 @@ TEST_F(IdleApplicationTest, NothingTicksOnceTheMainWindowIsDestroyed)
     saver->destroy();
     EXPECT_EQ(app.mainWindow(), nullptr);
     for (int i = 0; i < 10; ++i)
-        app.IdleAction();
+        app.idleOnce();
     EXPECT_TRUE(app.ticksAt.empty());
     // The destruction posted the quit message that ends the loop.
     app.runLoop(1000);
