@@ -4,8 +4,10 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/TextRenderer.h"
+#include "support/TestSupport.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,20 +19,6 @@
 using namespace platform;
 
 namespace {
-
-// A dialog that keeps every command it gets, then answers it as any dialog does.
-class RecordingDialog : public Dialog {
-public:
-    using Dialog::Dialog;
-    std::vector<std::pair<int, int>> commands;
-
-protected:
-    void command(int id, int notification) override
-    {
-        commands.emplace_back(id, notification);
-        Dialog::command(id, notification);
-    }
-};
 
 // Windows' MulDiv, written out again here so the test does not lean on the layer's own.
 int mulDiv(int a, int b, int c) { return int((std::int64_t(a) * b + c / 2) / c); }
@@ -94,13 +82,26 @@ TEST(DialogRealize, ControlsSitAtTheirPixelPlacesForTheFont)
     }
 }
 
-TEST(DialogRealize, Screenshot)
+TEST(DialogRealize, AScreenshotShowsTheRealizedDialog)
 {
-    for (const char* name : {"password", "NewPassword", "CorpDialog", "ConfigDialog", "FileExists", "NameSaver", "SaverSaved", "About"}) {
-        Dialog dialog(nullptr, name);
-        ASSERT_TRUE(dialog.create());
-        dialog.show(ShowCommand::Show);
-        DialogDriver(dialog).saveScreenshot(std::string("/tmp/shots/") + name + ".png");
+    testsupport::TempDir dir;
+    Dialog dialog(nullptr, "password");
+    ASSERT_TRUE(dialog.create());
+    dialog.show(ShowCommand::Show);
+    DialogDriver(dialog).type(101, "secret");
+    const std::string path = (dir / "password.png").string();
+    ASSERT_TRUE(DialogDriver(dialog).saveScreenshot(path));
+    QImage shot(QString::fromStdString(path));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width(), dialog.windowRect().width());
+    EXPECT_EQ(shot.height(), dialog.windowRect().height());
+    // Text is drawn in the prompt's first line: dark pixels where the static sits.
+    const Rect line = dialog.itemRect(-1);
+    int dark = 0;
+    for (int y = line.top; y < line.top + dialog.units().baseY(); ++y) {
+        for (int x = line.left; x < line.right; ++x)
+            dark += qGray(shot.pixel(x, y)) < 64;
     }
+    EXPECT_GT(dark, 50);
     drain();
 }

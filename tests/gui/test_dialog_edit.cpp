@@ -1,0 +1,92 @@
+#include "test_dialog_support.h"
+
+#include "platform/Controls.h"
+#include "platform/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+using dialogtest::RecordingDialog;
+
+namespace {
+
+struct Shown {
+    explicit Shown(const char* name) : dialog(nullptr, name)
+    {
+        EXPECT_TRUE(dialog.create());
+        dialog.show(ShowCommand::Show);
+    }
+    ~Shown() { dialogtest::drain(); }
+    RecordingDialog dialog;
+    DialogDriver driver{dialog};
+};
+
+}
+
+TEST(DialogEdit, AnEditThatDoesNotScrollTakesOnlyWhatFits)
+{
+    const std::string typed(100, 'W');
+    Shown prompt("password");
+    prompt.driver.type(101, typed);
+    const std::string kept = prompt.dialog.itemText(101);
+    EXPECT_LT(kept.size(), typed.size());
+    EXPECT_GT(kept.size(), 3u);
+    EXPECT_EQ(kept, std::string(kept.size(), 'W'));
+    // Full is full: one more character is refused, but after a deletion one fits again.
+    prompt.driver.type(101, "i");
+    EXPECT_EQ(prompt.dialog.itemText(101), kept);
+    prompt.driver.key(DialogDriver::Key::Backspace);
+    prompt.driver.type(101, "W");
+    EXPECT_EQ(prompt.dialog.itemText(101), kept);
+
+    // A program's own text is not cut, as on Windows.
+    prompt.dialog.setItemText(101, typed);
+    EXPECT_EQ(prompt.dialog.itemText(101), typed);
+
+    // An edit that scrolls takes it all.
+    Shown name("NameSaver");
+    name.driver.type(101, typed);
+    EXPECT_EQ(name.dialog.itemText(101), typed);
+}
+
+TEST(DialogEdit, PasswordEditsShowAsterisksAndGiveTheTypedCodes)
+{
+    Shown dialog("NewPassword");
+    dialog.dialog.enableItem(105, true);
+    dialog.driver.type(105, "Gr\xC3\xA9ve1"); // "Gréve1": é is 0xE9 in Windows-1252
+    EXPECT_EQ(dialog.driver.shownText(105), "******");
+    EXPECT_EQ(dialog.dialog.itemText(105), "Gr\xE9ve1");
+    // A character the code page cannot hold comes back as '?'.
+    dialog.driver.type(106, "\xD0\x96x"); // Cyrillic Zhe
+    EXPECT_EQ(dialog.dialog.itemText(106), "?x");
+    // And text given in Windows-1252 codes shows as the characters they stand for.
+    Shown name("NameSaver");
+    name.dialog.setItemText(101, "Caf\xE9 \x80");
+    EXPECT_EQ(name.driver.shownText(101), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(name.dialog.itemText(101), "Caf\xE9 \x80");
+}
+
+TEST(DialogEdit, ItemTextIsCutToTheBufferLessOne)
+{
+    Shown name("NameSaver");
+    name.dialog.setItemText(101, std::string(200, 'a'));
+    EXPECT_EQ(name.dialog.itemText(101, 144), std::string(143, 'a'));
+    EXPECT_EQ(name.dialog.itemText(101, 201), std::string(200, 'a'));
+    EXPECT_EQ(name.dialog.itemText(101, 1), "");
+    EXPECT_EQ(name.dialog.itemText(101, 0), "");
+    EXPECT_EQ(name.dialog.itemText(999), "");
+}
+
+TEST(DialogEdit, EditsReportFocusAndChanges)
+{
+    Shown dialog("NewPassword");
+    dialogtest::drain(); // the box becomes active, the first edit gets the focus
+    dialog.dialog.commands.clear();
+    dialog.driver.type(104, "a");
+    dialog.driver.key(DialogDriver::Key::Tab);
+    dialogtest::drain();
+    const std::vector<std::pair<int, int>> expected{{104, EN_CHANGE}, {104, EN_KILLFOCUS}, {105, EN_SETFOCUS}};
+    EXPECT_EQ(dialog.dialog.commands, expected);
+}
