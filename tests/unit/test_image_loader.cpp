@@ -1,0 +1,290 @@
+#include "image/ImageLoader.h"
+#include "image/LittleEndian.h"
+#include "saverfile/SaverFileLayout.h"
+#include "support/TestSupport.h"
+#include "unit/test_image_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vantrel;
+using bmptest::BmpSpec;
+using bmptest::makeBmp;
+
+namespace {
+
+struct Loaded {
+    LoadOutcome outcome;
+    PaletteBuffer palette;
+};
+
+Loaded loadBytes(const std::vector<std::uint8_t>& file)
+{
+    auto palette = PaletteBuffer::allocate();
+    EXPECT_TRUE(palette);
+    auto outcome = ImageLoader::fromFileBytes(file, *palette);
+    return {std::move(outcome), std::move(*palette)};
+}
+
+ImageProblem problemOf(const std::vector<std::uint8_t>& file) { return loadBytes(file).outcome.problem; }
+
+std::vector<std::uint8_t> withU32(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value)
+{
+    bmptest::put32(file, at, value);
+    return file;
+}
+
+std::vector<std::uint8_t> withU16(std::vector<std::uint8_t> file, std::size_t at, std::uint16_t value)
+{
+    bmptest::put16(file, at, value);
+    return file;
+}
+
+}
+
+TEST(ImageLoader, TheBuiltInPictureOfTheMasterSaverHasTheExpectedFacts)
+{
+    const auto master = testsupport::masterPath();
+    const auto layout = SaverFileLayout::readFrom(master.string());
+    ASSERT_TRUE(layout);
+    auto palette = PaletteBuffer::allocate();
+    ASSERT_TRUE(palette);
+    auto outcome = ImageLoader::LoadImage(master.string(), layout->imageTailOffset(), *palette);
+    ASSERT_TRUE(outcome.image) << describe(outcome.problem);
+    const SourceImage& image = *outcome.image;
+    EXPECT_EQ(image.imageWidth(), 290);
+    EXPECT_EQ(image.imageHeight(), 78);
+    EXPECT_EQ(image.bitCount(), 4);
+    EXPECT_EQ(image.colourCount(), 16u);
+    EXPECT_EQ(image.headerSize(), 104u);
+    EXPECT_EQ(image.rowStride(), 148u);
+    EXPECT_EQ(image.bytesPerPixel(), 1);
+    EXPECT_FALSE(image.isTooLarge());
+    EXPECT_TRUE(image.holdsAllRows());
+    EXPECT_TRUE(image.makeBitmap());
+
+    // The palette record: version 0x300, 16 entries, red-green-blue from the table's
+    // blue-green-red, every flags byte PC_NOCOLLAPSE.
+    const auto record = palette->record();
+    EXPECT_EQ(readU16(record, 0), 0x300);
+    EXPECT_EQ(readU16(record, 2), 16);
+    const auto table = image.colourTable();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(record[4 + 4 * i], table[4 * i + 2]);
+        EXPECT_EQ(record[5 + 4 * i], table[4 * i + 1]);
+        EXPECT_EQ(record[6 + 4 * i], table[4 * i]);
+        EXPECT_EQ(record[7 + 4 * i], 4);
+    }
+    // The block is the image tail less its file header, pixel rows straight after the table.
+    const auto tail = testsupport::readFile(master);
+    ASSERT_EQ(image.blockSize(), tail.size() - layout->imageTailOffset() - 14);
+    EXPECT_EQ(0, std::memcmp(image.block().data(), tail.data() + layout->imageTailOffset() + 14, image.blockSize()));
+}
+
+TEST(ImageLoader, FilesThatCannotBeReadAreMissing)
+{
+    testsupport::TempDir dir;
+    auto palette = PaletteBuffer::allocate();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(ImageLoader::LoadImage((dir / "absent.bmp").string(), 0, *palette).problem, ImageProblem::CannotOpen);
+
+    // A saver file that ends where its executable part ends carries no image.
+    const auto master = testsupport::readFile(testsupport::masterPath());
+    const auto layout = SaverFileLayout::readFrom(testsupport::masterPath().string());
+    ASSERT_TRUE(layout);
+    std::vector<std::uint8_t> bare(master.begin(), master.begin() + layout->imageTailOffset());
+    testsupport::writeFile(dir / "bare", bare);
+    EXPECT_EQ(ImageLoader::LoadImage((dir / "bare").string(), layout->imageTailOffset(), *palette).problem,
+        ImageProblem::TooShort);
+
+    auto notBitmap = makeBmp(BmpSpec{});
+    notBitmap[0] = 'M';
+    testsupport::writeFile(dir / "text.bmp", notBitmap);
+    EXPECT_EQ(ImageLoader::LoadImage((dir / "text.bmp").string(), 0, *palette).problem, ImageProblem::NotABitmap);
+}
+
+TEST(ImageLoader, ReadsLargeFilesWholeInChunks)
+{
+    // Over 3 chunks of 16384 bytes, with a partial last one.
+    BmpSpec spec = bmptest::spec(250, 200, 8);
+    spec.pixel = [](int x, int y) { return std::uint32_t((x * 7 + y * 13) & 0xFF); };
+    const auto file = makeBmp(spec);
+    ASSERT_GT(file.size(), 3 * ImageLoader::ChunkSize);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "big.bmp", file);
+    auto palette = PaletteBuffer::allocate();
+    auto outcome = ImageLoader::LoadImage((dir / "big.bmp").string(), 0, *palette);
+    ASSERT_TRUE(outcome.image);
+    ASSERT_EQ(outcome.image->blockSize(), file.size() - 14);
+    EXPECT_EQ(0, std::memcmp(outcome.image->block().data(), file.data() + 14, file.size() - 14));
+}
+
+TEST(ImageLoader, RefusesWhatItCannotShow)
+{
+    const auto good = makeBmp(bmptest::spec(8, 4, 8));
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        ImageProblem expected;
+    };
+    const Case cases[] = {
+        {"no file header", std::vector<std::uint8_t>(good.begin(), good.begin() + 13), ImageProblem::TooShort},
+        {"not BM", withU16(good, 0, 0x4142), ImageProblem::NotABitmap},
+        {"header cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 30), ImageProblem::TruncatedHeader},
+        {"colour table cut", std::vector<std::uint8_t>(good.begin(), good.begin() + 14 + 40 + 100),
+            ImageProblem::TruncatedHeader},
+        {"OS/2 12-byte header", withU32(good, 14, 12), ImageProblem::UnsupportedHeader},
+        {"OS/2 64-byte header", withU32(good, 14, 64), ImageProblem::UnsupportedHeader},
+        {"width 0", withU32(good, 18, 0), ImageProblem::BadDimensions},
+        {"negative width", withU32(good, 18, std::uint32_t(-8)), ImageProblem::BadDimensions},
+        {"width 32768", withU32(good, 18, 32768), ImageProblem::BadDimensions},
+        {"height 32768", withU32(good, 22, 32768), ImageProblem::BadDimensions},
+        {"height -32768", withU32(good, 22, std::uint32_t(-32768)), ImageProblem::BadDimensions},
+        {"height 0", withU32(good, 22, 0), ImageProblem::BadDimensions},
+        {"2 bits per pixel", withU16(good, 28, 2), ImageProblem::UnsupportedBitCount},
+        {"64 bits per pixel", withU16(good, 28, 64), ImageProblem::UnsupportedBitCount},
+        {"JPEG inside", withU32(good, 30, 4), ImageProblem::UnsupportedCompression},
+        {"PNG inside", withU32(good, 30, 5), ImageProblem::UnsupportedCompression},
+        {"RLE4 on 8 bits", withU32(good, 30, 2), ImageProblem::CompressionMismatch},
+        {"bit fields on 8 bits", withU32(good, 30, 3), ImageProblem::CompressionMismatch},
+        {"top-down RLE8", withU32(withU32(good, 30, 1), 22, std::uint32_t(-4)), ImageProblem::TopDownCompressed},
+        {"500 colours used", withU32(good, 46, 500), ImageProblem::TooManyColours},
+        {"rows after a gap", withU32(good, 10, 14 + 40 + 1024 + 4), ImageProblem::PixelsNotAfterColourTable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(problemOf(c.file), c.expected) << c.what;
+}
+
+TEST(ImageLoader, ColourCountFollowsColoursUsedAndBitCount)
+{
+    struct Case {
+        std::uint16_t bits;
+        std::optional<std::uint32_t> coloursUsed;
+        std::size_t tableEntries;
+        std::uint32_t compression;
+        std::uint32_t expected; // after the compressed marker
+    };
+    const Case cases[] = {
+        {1, 0, 2, 0, 2},
+        {4, 0, 16, 0, 16},
+        {8, 0, 256, 0, 256},
+        {24, 0, 0, 0, 0},
+        {8, 2, 2, 0, 2},      // black-and-white by its count
+        {8, 3, 3, 0, 3},      // counts as compressed
+        {8, 499, 499, 0, 499},
+        {8, 0, 256, 1, 3},    // RLE8: the compressed marker
+        {4, 0, 16, 2, 3},     // RLE4
+        {24, 256, 256, 0, 256},
+    };
+    for (const Case& c : cases) {
+        BmpSpec spec = bmptest::spec(6, 3, c.bits);
+        spec.compression = c.compression;
+        spec.coloursUsed = c.coloursUsed;
+        spec.colours.assign(c.tableEntries, 0x102030);
+        if (c.compression != 0)
+            spec.rawBits = {0, 1}; // end of bitmap
+        auto loaded = loadBytes(makeBmp(spec));
+        ASSERT_TRUE(loaded.outcome.image) << c.bits << " bits, " << describe(loaded.outcome.problem);
+        SourceImage& image = *loaded.outcome.image;
+        EXPECT_EQ(image.headerSize(), 40 + 4 * c.tableEntries);
+        EXPECT_EQ(loaded.palette.entryCount(), c.tableEntries);
+        image.applyCompressedMarker();
+        EXPECT_EQ(image.colourCount(), c.expected) << c.bits << " bits, " << c.tableEntries << " colours";
+    }
+}
+
+TEST(ImageLoader, RowStrideByBitCount)
+{
+    struct Case {
+        std::int32_t width;
+        std::uint16_t bits;
+        std::uint32_t stride;
+    };
+    const Case cases[] = {
+        {290, 4, 148}, {1, 4, 4}, {8, 4, 4}, {9, 4, 8}, {1, 8, 4}, {5, 8, 8}, {127, 8, 128},
+        {1, 24, 4}, {5, 24, 16}, {127, 24, 384}, {32767, 24, 98304}, // wider than 16 bits can count
+        {127, 1, 128},                                                // 1 bit: the width rounded up, never used
+    };
+    for (const Case& c : cases) {
+        BmpSpec spec = bmptest::spec(c.width, 1, c.bits);
+        spec.pixel = [](int, int) { return 0u; };
+        auto loaded = loadBytes(makeBmp(spec));
+        ASSERT_TRUE(loaded.outcome.image);
+        EXPECT_EQ(loaded.outcome.image->rowStride(), c.stride) << c.width << " x " << c.bits << " bits";
+    }
+}
+
+TEST(ImageLoader, TooLargeAbove100000Pixels)
+{
+    struct Case {
+        std::int32_t width, height;
+        bool tooLarge;
+    };
+    const Case cases[] = {{400, 250, false}, {4, 25000, false}, {11, 9091, true}, {401, 250, true},
+        {400, 251, true}, {32767, 32767, true}, {40000, 1, true}};
+    for (const Case& c : cases) {
+        // The header alone: a file this size need not hold its rows to be judged.
+        BmpSpec spec = bmptest::spec(std::min(c.width, 32767), c.height, 8);
+        spec.rawBits = {0};
+        auto file = makeBmp(spec);
+        bmptest::put32(file, 18, std::uint32_t(c.width));
+        auto loaded = loadBytes(file);
+        if (c.width > 32767) {
+            EXPECT_EQ(loaded.outcome.problem, ImageProblem::BadDimensions);
+            continue;
+        }
+        ASSERT_TRUE(loaded.outcome.image);
+        EXPECT_EQ(loaded.outcome.image->isTooLarge(), c.tooLarge) << c.width << " x " << c.height;
+    }
+}
+
+TEST(ImageLoader, TruncatedRowsAreZeroAndNeverReadPastTheBlock)
+{
+    BmpSpec spec = bmptest::spec(30, 20, 24);
+    spec.pixel = [](int x, int y) { return 0x010101u * std::uint32_t(1 + x + y); };
+    const auto whole = makeBmp(spec);
+    const std::size_t cut = whole.size() - 5 * 92 - 7; // the last 5 rows and a bit of another
+    auto loaded = loadBytes(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+    ASSERT_TRUE(loaded.outcome.image);
+    const SourceImage& image = *loaded.outcome.image;
+    EXPECT_TRUE(image.holdsAllRows());
+    EXPECT_EQ(image.blockSize(), whole.size() - 14);
+    EXPECT_EQ(0, std::memcmp(image.block().data(), whole.data() + 14, cut - 14));
+    for (std::size_t i = cut - 14; i < image.blockSize(); ++i)
+        ASSERT_EQ(image.block()[i], 0) << i;
+}
+
+TEST(ImageLoader, TopDownRowsAreTurnedBottomUp)
+{
+    for (std::uint16_t bits : {4, 8, 24, 32}) {
+        BmpSpec spec = bmptest::spec(7, 5, bits);
+        spec.pixel = [bits](int x, int y) { return std::uint32_t(x + 2 * y) * (bits > 8 ? 0x030507u : 1u); };
+        auto bottomUp = loadBytes(makeBmp(spec));
+        spec.topDown = true;
+        auto topDown = loadBytes(makeBmp(spec));
+        ASSERT_TRUE(bottomUp.outcome.image && topDown.outcome.image);
+        EXPECT_EQ(topDown.outcome.image->heightField(), 5);
+        const auto a = bottomUp.outcome.image->bits(), b = topDown.outcome.image->bits();
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size())) << bits << " bits";
+    }
+}
+
+TEST(ImageLoader, LaterHeaderFormsKeepTheirColourTableAfterTheHeader)
+{
+    for (std::uint32_t headerSize : {52u, 56u, 108u, 124u}) {
+        BmpSpec spec = bmptest::spec(5, 3, 8);
+        spec.infoHeaderSize = headerSize;
+        spec.colours = {0x112233, 0x445566, 0x778899};
+        auto loaded = loadBytes(makeBmp(spec));
+        ASSERT_TRUE(loaded.outcome.image) << headerSize;
+        const SourceImage& image = *loaded.outcome.image;
+        EXPECT_EQ(image.headerSize(), headerSize + 12);
+        const auto record = loaded.palette.record();
+        EXPECT_EQ(readU16(record, 2), 3);
+        EXPECT_EQ(record[4 + 4], 0x44);
+        EXPECT_EQ(record[5 + 4], 0x55);
+        EXPECT_EQ(record[6 + 4], 0x66);
+    }
+}
