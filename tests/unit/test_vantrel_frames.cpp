@@ -1,0 +1,142 @@
+#include "display/FramePreview.h"
+#include "support/TestSupport.h"
+#include "unit/test_effect_support.h"
+#include "unit/test_image_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+using namespace vantrel;
+using testsupport::readFile;
+using testsupport::TempDir;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun preview(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = FramePreview::main(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::uint8_t> picture(std::uint16_t bits)
+{
+    bmptest::BmpSpec spec = bmptest::spec(37, 23, bits);
+    spec.pixel = [](int x, int y) { return std::uint32_t(x * 5 + y * 3 + 1) * 0x010101u; };
+    return bmptest::makeBmp(spec);
+}
+
+const char* const Effects[] = {"twirl", "flip", "invert"};
+
+}
+
+TEST(VantrelFrames, WritesEveryComputedFrameAsABitmapFile)
+{
+    TempDir dir;
+    const auto source = picture(8);
+    testsupport::writeFile(dir / "in.bmp", source);
+    const ToolRun run = preview({"--background", "10,200,30", (dir / "in.bmp").string(), (dir / "out").string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    // The same frames as the generator makes, background index from the palette nearest to the colour.
+    auto palette = PaletteBuffer::allocate();
+    auto loaded = ImageLoader::fromFileBytes(source, *palette);
+    const auto nearest = palette->createPalette()->nearestIndex(platform::rgb(10, 200, 30));
+    effecttest::Harness harness(source, EffectSet::all(), FrameBackground{nearest, {30, 200, 10}});
+    harness.computeAll();
+    for (int e = 0; e < 3; ++e) {
+        for (int k = 2; k <= 9; ++k) {
+            const auto file = readFile(dir / "out" / (std::string(Effects[e]) + "-" + std::to_string(k) + ".bmp"));
+            const auto& frame = harness.frame(EffectKind(e + 1), k);
+            ASSERT_EQ(file.size(), 14 + frame.size());
+            EXPECT_EQ(file[0], 'B');
+            EXPECT_EQ(file[1], 'M');
+            EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 14, file.end()), frame) << Effects[e] << " " << k;
+            // It is a bitmap file in its own right: the loader reads it back.
+            auto again = PaletteBuffer::allocate();
+            EXPECT_TRUE(ImageLoader::fromFileBytes(file, *again).image);
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), std::filesystem::directory_iterator()), 24);
+}
+
+TEST(VantrelFrames, TheDefaultBackgroundIsLightGrey)
+{
+    TempDir dir;
+    testsupport::writeFile(dir / "in.bmp", picture(24));
+    ASSERT_EQ(preview({(dir / "in.bmp").string(), (dir / "out").string()}).code, 0);
+    const auto frame = readFile(dir / "out" / "twirl-5.bmp");
+    // Frame 5 is background but for the middle ten columns; 24-bit pixels hold the colour itself.
+    const std::size_t firstPixel = 14 + 40;
+    EXPECT_EQ(frame[firstPixel], 192);
+    EXPECT_EQ(frame[firstPixel + 1], 192);
+    EXPECT_EQ(frame[firstPixel + 2], 192);
+}
+
+TEST(VantrelFrames, ImagesThatAreNotTurnedGiveTheStillImage)
+{
+    TempDir dir;
+    const auto source = picture(16);
+    testsupport::writeFile(dir / "in.bmp", source);
+    const ToolRun run = preview({(dir / "in.bmp").string(), (dir / "out").string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("not turned"), std::string::npos) << run.out;
+    EXPECT_EQ(readFile(dir / "out" / "flip-7.bmp"), source);
+}
+
+TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
+{
+    TempDir dir;
+    auto notBitmap = picture(8);
+    notBitmap[1] = 'X';
+    testsupport::writeFile(dir / "text.bmp", notBitmap);
+    auto wide = picture(8);
+    bmptest::put32(wide, 18, 40000);
+    testsupport::writeFile(dir / "wide.bmp", wide);
+    bmptest::BmpSpec big = bmptest::spec(401, 250, 8);
+    testsupport::writeFile(dir / "big.bmp", bmptest::makeBmp(big));
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{(dir / "absent.bmp").string(), (dir / "o").string()}, "cannot be opened"},
+        {{(dir / "text.bmp").string(), (dir / "o").string()}, "does not begin with \"BM\""},
+        {{(dir / "wide.bmp").string(), (dir / "o").string()}, "width or height"},
+        {{(dir / "big.bmp").string(), (dir / "o").string()}, "too large"},
+        {{(dir / "text.bmp").string()}, "usage"},
+        {{"--background", "300,0,0", (dir / "text.bmp").string(), (dir / "o").string()}, "0 to 255"},
+        {{"--background"}, "needs a colour"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = preview(c.args);
+        EXPECT_EQ(run.code, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "o"));
+}
+
+TEST(VantrelFrames, TheProgramRunsTheSame)
+{
+    const std::filesystem::path tool = std::filesystem::path(VANTREL_TOOLS_DIR) / "vantrel-frames";
+    if (!std::filesystem::exists(tool))
+        GTEST_SKIP() << "vantrel-frames is not built";
+    TempDir dir;
+    testsupport::writeFile(dir / "in.bmp", picture(4));
+    const std::string command = tool.string() + " " + (dir / "in.bmp").string() + " " + (dir / "out").string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "invert-9.bmp"));
+    const std::string bad = tool.string() + " " + (dir / "none.bmp").string() + " " + (dir / "out2").string() + " 2> /dev/null";
+    const int status = std::system(bad.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}

@@ -1,0 +1,13 @@
+// vantrel-frames [--background R,G,B] IMAGE.bmp OUTDIR: writes every effect frame of a bitmap.
+
+#include "display/FramePreview.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return vantrel::FramePreview::main(args, std::cout, std::cerr);
+}
