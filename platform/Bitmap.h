@@ -21,7 +21,7 @@ public:
     // (info header, then colour table or masks), `bits` the pixel data (rows or RLE). Supports
     // 1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, and bit-field masks; colours come from the
     // colour table (DIB_RGB_COLORS). Rows are read only inside `bits`; missing data stays black.
-    // No value when the header is not one it can draw.
+    // No value when the header is not one it can draw (see DibDecoder for the forms and limits).
     static std::optional<Bitmap> fromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
 
     bool isNull() const { return width_ == 0 || height_ == 0; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +48,8 @@ struct Info {
 
     Bytes bytes() const
     {
-        Bytes b(headerSize, 0);
+        // The fields of the 40-byte header always, whatever size it claims to have.
+        Bytes b(std::max<std::size_t>(headerSize, 40), 0);
         put32(b, 0, headerSize);
         put32(b, 4, std::uint32_t(width));
         put32(b, 8, std::uint32_t(height));
