@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <map>
 #include <optional>
 #include <sys/resource.h>
@@ -13,7 +16,6 @@
 #include <unistd.h>
 
 using namespace vantrel;
-using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -22,6 +24,19 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The whole file in one read: the master is megabytes, and a sanitizer build reads it
+// byte by byte through a stream iterator far too slowly.
+Bytes readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    Bytes bytes(std::size_t(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+}
 
 struct ToolRun {
     int exitCode = -1;
@@ -200,13 +215,13 @@ TEST_F(VantrelMakeTest, WritesTheSaverAsChosen)
         EXPECT_EQ(Bytes(made.begin() + std::ptrdiff_t(field + 1 + text.size()), made.begin() + std::ptrdiff_t(field + 17 + text.size())),
                   Bytes(16, 0));
         // Outside the two places: the master's executable part, then the picture.
-        for (std::size_t i = 0; i < layout.executablePartSize; ++i) {
-            const bool patched = (i >= field && i < field + 17 + text.size()) || (i >= config && i < config + 28);
-            if (!patched && made[i] != master[i]) {
-                ADD_FAILURE() << "byte " << i << " differs from the master";
-                break;
-            }
-        }
+        Bytes outside(master.begin(), master.begin() + layout.executablePartSize);
+        const auto takeFromMade = [&](std::size_t from, std::size_t count) {
+            std::copy_n(made.begin() + std::ptrdiff_t(from), count, outside.begin() + std::ptrdiff_t(from));
+        };
+        takeFromMade(field, 17 + text.size());
+        takeFromMade(config, 28);
+        EXPECT_TRUE(std::equal(outside.begin(), outside.end(), made.begin()));
         EXPECT_TRUE(Bytes(made.begin() + layout.executablePartSize, made.end()) == image);
     }
 }
