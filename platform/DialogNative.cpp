@@ -59,7 +59,13 @@ DialogNative::DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, 
     adopt(std::move(top));
 }
 
-DialogNative::~DialogNative() { detached_ = true; }
+DialogNative::~DialogNative()
+{
+    // The controls go first, while this object still answers them: a focused edit reports
+    // losing the focus as it is destroyed.
+    detached_ = true;
+    adopt(nullptr);
+}
 
 void DialogNative::buildControls(QWidget* top)
 {
