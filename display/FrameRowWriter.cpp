@@ -75,10 +75,16 @@ void FrameRowWriter::gatherRow(const std::uint8_t* sourceRow, const std::int32_t
     }
     case 4: {
         const auto bg = std::uint8_t(background_.index & 0x0F);
-        for (int x = 0; x < width_; ++x) {
+        auto pick = [&](int x) {
             const std::int32_t c = columns[x];
-            setNibble(out, x, c < 0 ? bg : nibbleAt(sourceRow, c));
-        }
+            return c < 0 ? bg : nibbleAt(sourceRow, c);
+        };
+        // Two pixels make a whole byte; a last odd pixel leaves the padding nibble alone.
+        const int pairs = width_ / 2;
+        for (int p = 0; p < pairs; ++p)
+            out[p] = std::uint8_t((pick(2 * p) << 4) | pick(2 * p + 1));
+        if (width_ & 1)
+            setNibble(out, width_ - 1, pick(width_ - 1));
         break;
     }
     default:

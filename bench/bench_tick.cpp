@@ -1,0 +1,62 @@
+// One animation tick while an effect plays: a 400 x 250 image (a 404 x 254 sprite) moving on a
+// 1920 x 1080 screen, decisions and drawing.
+
+#include "display/AnimationTick.h"
+#include "display/ClockSeededRandom.h"
+#include "platform/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+class QuietHost : public AnimationTick::Host {
+public:
+    void PaintNotices() override {}
+    void RealizeImagePalette() override {}
+};
+
+void tick(benchmark::State& state)
+{
+    // A window that is never shown: its device context draws into its surface alone.
+    platform::Window window(nullptr, "bench");
+    window.moveWindow({0, 0, 1920, 1080}, false);
+    platform::DeviceContext windowDC(window);
+    auto sourceDC = platform::DeviceContext::compatibleWith(windowDC);
+    auto canvasDC = platform::DeviceContext::compatibleWith(windowDC);
+
+    std::vector<platform::Bitmap> frames;
+    for (int k = 0; k < 9; ++k)
+        frames.emplace_back(400, 250, platform::pixelOf(std::uint8_t(20 * k), 100, 200));
+    FrameTable::Row playRow{};
+    for (int k = 1; k <= 16; ++k)
+        playRow[std::size_t(k - 1)] = &frames[std::size_t(k <= 9 ? k - 1 : 17 - k)];
+
+    QuietHost host;
+    ClockSeededRandom random;
+    std::uint32_t now = 0;
+    AnimationTick animation(host, random, [&now] { return now; });
+    AnimationTick::Drawing drawing{windowDC, sourceDC, canvasDC, playRow, nullptr, BackgroundColor{}, false};
+    TickInputs in;
+    in.client = window.clientRect();
+    in.imageSize = {400, 250};
+    in.framesReady = true;
+    in.playLength = 16;
+    in.frameNumber = 10;
+    in.enabled = EffectSet::all();
+    animation.Tick(in, drawing); // the first paint
+    animation.startPlaying(in.client, {404, 254});
+    for (auto _ : state) {
+        ++now;
+        benchmark::DoNotOptimize(animation.Tick(in, drawing));
+        window.takeDirty();
+    }
+}
+
+}
+
+// Goal: under 0.2 ms a tick.
+BENCHMARK(tick)->Unit(benchmark::kMicrosecond);
