@@ -140,9 +140,23 @@ void DialogNative::setVisible(bool visible)
 {
     if (!visible)
         setInputGrab(false);
+    if (visible)
+        keepAboveOwner();
     NativeWindow::setVisible(visible);
     if (visible)
         focusFirstTabStop();
+}
+
+void DialogNative::keepAboveOwner()
+{
+    // An owned box stays above its owner: the window manager is told whose it is.
+    Window* owner = dialog_.parent();
+    QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : nullptr;
+    if (!ownerWidget || !ownerWidget->windowHandle() || !widget())
+        return;
+    widget()->winId(); // makes the window handle
+    if (QWindow* window = widget()->windowHandle())
+        window->setTransientParent(ownerWidget->windowHandle());
 }
 
 void DialogNative::setTopmost(bool topmost)

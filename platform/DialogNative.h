@@ -57,6 +57,7 @@ private:
     void buildControls(QWidget* top);
     void widenClippedCheckBoxes(QWidget* top);
     void focusFirstTabStop();
+    void keepAboveOwner();
 
     Dialog& dialog_;
     const DialogTemplate& template_;

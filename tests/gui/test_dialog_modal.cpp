@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,26 @@ TEST_F(ModalTest, ExecKeepsDispatchingTheProgramsTimersAndTakesTheInput)
     EXPECT_TRUE(prompt.isDestroyed());
     EXPECT_FALSE(prompt.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ModalTest, AnOwnedBoxStaysAboveItsOwnerAndStartsInItsClientArea)
+{
+    Window owner(nullptr, "owner");
+    ASSERT_TRUE(owner.create());
+    owner.moveWindow({100, 50, 500, 350});
+    owner.show(ShowCommand::Show);
+    Dialog about(&owner, "About");
+    QWindow* transientParent = nullptr;
+    Rect placed;
+    Dialog::onNextOpen([&](Dialog& d) {
+        transientParent = d.native()->widget()->windowHandle()->transientParent();
+        placed = d.windowRect();
+        DialogDriver(d).key(DialogDriver::Key::Enter);
+    });
+    EXPECT_EQ(about.exec(), IDCANCEL); // its one button is 2
+    EXPECT_EQ(transientParent, owner.native()->widget()->windowHandle());
+    EXPECT_EQ(placed.left, 100 + about.units().toPixelsX(about.dialogTemplate().place.x));
+    EXPECT_EQ(placed.top, 50 + about.units().toPixelsY(about.dialogTemplate().place.y));
 }
 
 TEST_F(ModalTest, TheQuitMessageEndsTheLoopAndStaysQueued)
