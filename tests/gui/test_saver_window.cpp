@@ -1,0 +1,311 @@
+#include "display/SaverWindow.h"
+#include "image/ImageLoader.h"
+#include "platform/Display.h"
+#include "platform/EventLoop.h"
+#include "saverfile/SaverFileLayout.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
+#include "unit/test_image_bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+
+using namespace vantrel;
+using platform::Bitmap;
+using platform::Point;
+using platform::pixelOf;
+
+namespace {
+
+class ScriptedRandom : public RandomSource {
+public:
+    int below(int n) override
+    {
+        if (script.empty())
+            return 0;
+        const int v = script.front();
+        script.pop_front();
+        return std::min(v, std::max(n - 1, 0));
+    }
+    void reseed() override {}
+    std::deque<int> script;
+};
+
+class SaverWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EventLoop::current().reset();
+        platform::EventLoop::current().setClock([this] { return now; });
+        state() = ProgramState{};
+        state().moduleFileName = testsupport::masterPath().string();
+        const auto layout = SaverFileLayout::readFrom(state().moduleFileName);
+        ASSERT_TRUE(layout);
+        SaverFileLayout::setRunning(*layout);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::EventLoop::current().reset();
+        platform::EventLoop::current().setClock({});
+        state() = ProgramState{};
+        unsetenv("VANTREL_DISPLAY_BITS");
+    }
+
+    void useImage(const std::vector<std::uint8_t>& file)
+    {
+        testsupport::writeFile(dir / "image.bmp", file);
+        useImage((dir / "image.bmp").string());
+    }
+    void useImage(const std::string& path)
+    {
+        state().useBuiltInImage = false;
+        state().selectedImagePath = path;
+    }
+
+    SaverWindow& open()
+    {
+        auto scripted = std::make_unique<ScriptedRandom>();
+        random = scripted.get();
+        SaverWindow::Options options;
+        options.random = std::move(scripted);
+        options.yield = [this] { ++yields; };
+        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
+        EXPECT_TRUE(window->create());
+        return *window;
+    }
+    void timer() { window->windowProc({window.get(), platform::WM_TIMER, SaverWindow::AnimationTimer, 0}); }
+    Point centre(const Bitmap& image) const
+    {
+        const auto client = window->clientRect();
+        return {client.right / 2 - (image.width() + 4) / 2 + 2, client.bottom / 2 - (image.height() + 4) / 2 + 2};
+    }
+    // The surface shows `image` with its top-left corner at `at`.
+    ::testing::AssertionResult shows(const Bitmap& image, Point at)
+    {
+        const Bitmap& surface = window->surface();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (surface.pixel(at.x + x, at.y + y) != image.pixel(x, y))
+                    return ::testing::AssertionFailure() << "differs at " << x << ", " << y;
+        return ::testing::AssertionSuccess();
+    }
+    // Pixels of the surface in a rectangle that are not `colour`.
+    int otherThan(platform::Pixel colour, platform::Rect area)
+    {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                n += window->surface().pixel(x, y) != colour;
+        return n;
+    }
+    const Bitmap& stillImage() const { return *window->frameTable().frame(1, 1); }
+    // The screen's colour where nothing is drawn: the bottom-right corner.
+    platform::Pixel screenBackground() const
+    {
+        const auto client = window->clientRect();
+        return window->surface().pixel(client.right - 1, client.bottom - 1);
+    }
+    // The palette entry nearest to the background colour, as the image's own table gives it.
+    platform::Pixel nearestEntry(BackgroundColor c) const
+    {
+        auto palette = PaletteBuffer::allocate();
+        ImageLoader::BuildImagePalette(*window->sourceImage(), *palette);
+        const auto p = palette->createPalette();
+        const auto colour = p->colorAt(p->nearestIndex(platform::rgb(c.red, c.green, c.blue)));
+        return pixelOf(platform::redOf(colour), platform::greenOf(colour), platform::blueOf(colour));
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedWindowsDirectory windowsDir;
+    std::uint32_t now = 100000;
+    ScriptedRandom* random = nullptr;
+    int yields = 0;
+    std::unique_ptr<SaverWindow> window;
+};
+
+}
+
+TEST_F(SaverWindowTest, SetUpLoadsTheBuiltInPictureAndStartsTheTimer)
+{
+    SaverWindow& w = open();
+    EXPECT_FALSE(w.imageMissing());
+    EXPECT_FALSE(w.imageTooLarge());
+    ASSERT_TRUE(w.sourceImage());
+    EXPECT_EQ(w.sourceImage()->imageWidth(), 290);
+    EXPECT_EQ(w.generator()->pendingEffect(), EffectKind::Twirl);
+    EXPECT_TRUE(w.isTopmost());
+    EXPECT_EQ(platform::EventLoop::current().timerPeriod(&w, SaverWindow::AnimationTimer), 16u);
+    EXPECT_EQ(w.windowRect(), platform::Display::desktopRect());
+}
+
+TEST_F(SaverWindowTest, FirstTheCentredImageThenEightFramesThenPlaying)
+{
+    state().backgroundColor = {10, 20, 200};
+    SaverWindow& w = open();
+    timer();
+    const Bitmap& image = stillImage();
+    const auto background = screenBackground();
+    EXPECT_EQ(background, nearestEntry(state().backgroundColor));
+    EXPECT_TRUE(shows(image, centre(image)));
+    EXPECT_EQ(w.generator()->effectInProgress(), EffectKind::Twirl);
+
+    // While the frames are computed the image jumps to a new place on a fresh screen each time.
+    for (int k = 2; k <= 8; ++k) {
+        random->script = {0, 0, 0, 7 * k, 11 * k};
+        timer();
+        EXPECT_EQ(w.generator()->frameNumber(), k + 1);
+        EXPECT_TRUE(shows(image, {7 * k + 2, 11 * k + 2})) << "frame " << k;
+        EXPECT_EQ(window->surface().pixel(centre(image).x + 150, centre(image).y + 40), background);
+    }
+    EXPECT_EQ(yields, 7 * (78 / 2 + 1));
+    timer(); // frame 9: all done, playing from the centre, one pixel to the left per tick
+    ASSERT_TRUE(w.generator()->framesReady());
+    const Bitmap& frame3 = *w.frameTable().playRow()[2];
+    const Point c = centre(image);
+    EXPECT_TRUE(shows(frame3, {c.x - 1, c.y}));
+    EXPECT_EQ(w.frameTable().ownedCount(), 1u + 3 * 8);
+    timer();
+    EXPECT_TRUE(shows(*w.frameTable().playRow()[3], {c.x - 2, c.y}));
+}
+
+TEST_F(SaverWindowTest, AMissingImageShowsOnlyTheBackgroundAndTheNotice)
+{
+    state().backgroundColor = {10, 200, 30};
+    useImage((dir / "nowhere.bmp").string());
+    SaverWindow& w = open();
+    EXPECT_TRUE(w.imageMissing());
+    EXPECT_EQ(w.loadProblem(), ImageProblem::CannotOpen);
+    timer();
+    const auto client = w.clientRect();
+    const auto background = pixelOf(10, 200, 30);
+    const platform::Rect notice{0, 10, 400, 26};
+    EXPECT_GT(otherThan(background, notice), 1000) << "black text on white";
+    EXPECT_EQ(otherThan(background, {0, 40, client.right, client.bottom}), 0);
+    const Bitmap before = w.surface();
+    for (int i = 0; i < 20; ++i)
+        timer();
+    EXPECT_EQ(otherThan(background, {0, 40, client.right, client.bottom}), 0) << "nothing else is ever drawn";
+    EXPECT_EQ(std::vector(before.data(), before.data() + before.width() * before.height()),
+        std::vector(w.surface().data(), w.surface().data() + before.width() * before.height()));
+}
+
+TEST_F(SaverWindowTest, ATooLargeImageIsRefusedWithItsNotice)
+{
+    useImage(bmptest::makeBmp(bmptest::spec(401, 250, 8)));
+    SaverWindow& w = open();
+    EXPECT_FALSE(w.imageMissing());
+    EXPECT_TRUE(w.imageTooLarge());
+    EXPECT_EQ(w.generator(), nullptr);
+    timer();
+    const auto background = screenBackground();
+    EXPECT_GT(otherThan(background, {0, 10, 400, 26}), 1000);
+    EXPECT_EQ(otherThan(background, {0, 40, w.clientRect().right, w.clientRect().bottom}), 0);
+
+    useImage(bmptest::makeBmp(bmptest::spec(400, 250, 8)));
+    SaverWindow& accepted = open();
+    EXPECT_FALSE(accepted.imageTooLarge());
+    EXPECT_NE(accepted.generator(), nullptr);
+}
+
+TEST_F(SaverWindowTest, ACompressedImageIsShownCorrectlyAndNeverPlayed)
+{
+    const auto root = testsupport::bmpsuiteDir();
+    auto palette = PaletteBuffer::allocate();
+    const auto plain = ImageLoader::LoadImage((root / "g" / "pal8.bmp").string(), 0, *palette).image->makeBitmap();
+    ASSERT_TRUE(plain);
+    useImage((root / "g" / "pal8rle.bmp").string());
+    SaverWindow& w = open();
+    ASSERT_FALSE(w.imageMissing());
+    EXPECT_EQ(w.sourceImage()->colourCount(), SourceImage::CompressedMarker);
+    for (int i = 0; i < 9; ++i)
+        timer();
+    ASSERT_TRUE(w.generator()->framesReady());
+    const Point c = centre(*plain);
+    for (int i = 1; i <= 40; ++i) {
+        timer();
+        EXPECT_TRUE(shows(*plain, {c.x - 1 - i, c.y})) << "tick " << i;
+    }
+    const auto background = screenBackground();
+    EXPECT_GT(otherThan(background, {0, 30, 400, 46}), 1000) << "the compressed notice";
+}
+
+TEST_F(SaverWindowTest, TheTrueColourNoticeOnlyOnDisplaysOfEightBits)
+{
+    useImage(bmptest::makeBmp(bmptest::spec(20, 10, 24)));
+    for (const char* bits : {"8", "32"}) {
+        setenv("VANTREL_DISPLAY_BITS", bits, 1);
+        SaverWindow& w = open();
+        timer();
+        const auto background = pixelOf(192, 192, 192);
+        const int marked = otherThan(background, {0, 30, 400, 46});
+        if (std::string(bits) == "8")
+            EXPECT_GT(marked, 1000);
+        else
+            EXPECT_EQ(marked, 0);
+        EXPECT_EQ(w.displayOver8Bits(), std::string(bits) != "8");
+    }
+}
+
+TEST_F(SaverWindowTest, WithEveryEffectOffTheStillImageIsOwnedOnce)
+{
+    state().twirlImage = state().flipImage = state().invertImage = false;
+    SaverWindow& w = open();
+    EXPECT_TRUE(w.noEffectEnabled());
+    const Point c = centre(stillImage());
+    for (int i = 0; i < 12; ++i)
+        timer();
+    ASSERT_TRUE(w.generator()->framesReady());
+    EXPECT_EQ(w.frameTable().ownedCount(), 1u);
+    for (int k = 1; k <= 16; ++k)
+        EXPECT_EQ(w.frameTable().playRow()[std::size_t(k - 1)], &stillImage());
+    EXPECT_TRUE(shows(stillImage(), {c.x - 4, c.y})) << "moving left since the frames were done";
+    window.reset(); // every distinct bitmap goes once (the sanitizer build checks)
+}
+
+TEST_F(SaverWindowTest, DismissingClosesUnlessAPasswordIsOwed)
+{
+    SaverWindow& w = open();
+    w.windowProc({&w, saverkit::SaverWindowBase::DismissRequest, 0, 0});
+    platform::Message next;
+    ASSERT_TRUE(platform::EventLoop::current().peek(next));
+    EXPECT_EQ(next.id, platform::WM_CLOSE);
+
+    EXPECT_TRUE(w.canClose());
+    state().storedPasswordCode = "ABC";
+    EXPECT_FALSE(w.canClose());
+    state().passwordAccepted = true;
+    EXPECT_TRUE(w.canClose());
+}
+
+TEST_F(SaverWindowTest, APaletteChangeRealizesThePaletteAtTheNextTick)
+{
+    SaverWindow& w = open();
+    timer();
+    EXPECT_FALSE(w.animation().paletteDirty());
+    w.windowProc({&w, platform::WM_PALETTECHANGED, 0, 0});
+    EXPECT_TRUE(w.animation().paletteDirty());
+    timer();
+    EXPECT_FALSE(w.animation().paletteDirty());
+}
+
+TEST_F(SaverWindowTest, EveryCorpusImageRunsThroughItsFrames)
+{
+    int shown = 0;
+    for (const char* folder : {"g", "q", "b"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::bmpsuiteDir() / folder)) {
+            useImage(entry.path().string());
+            SaverWindow& w = open();
+            for (int i = 0; i < 12; ++i)
+                timer();
+            if (w.imageMissing() || w.imageTooLarge())
+                continue;
+            ++shown;
+            EXPECT_TRUE(w.generator()->framesReady()) << entry.path();
+        }
+    }
+    EXPECT_GT(shown, 40);
+}
