@@ -29,7 +29,10 @@ bool runModal(QDialog* dialog)
 {
     QPointer<QDialog> alive(dialog);
     bool finished = false;
-    QObject::connect(dialog, &QDialog::finished, dialog, [&finished] { finished = true; });
+    QObject::connect(dialog, &QDialog::finished, dialog, [&finished] {
+        finished = true;
+        DialogLoop::wake();
+    });
     // Not exec(): its loop would hold back the program's own messages. Application-modal,
     // not open()'s window-modal: a box without an owner must still keep every window out.
     dialog->setWindowModality(Qt::ApplicationModal);

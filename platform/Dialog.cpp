@@ -124,6 +124,7 @@ void Dialog::done(int result)
     running_ = false;
     // The box goes at once, as on Windows; the loop ends when the current message is done.
     show(ShowCommand::Hide);
+    DialogLoop::wake();
 }
 
 LResult Dialog::windowProc(const Message& message)

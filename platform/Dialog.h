@@ -83,7 +83,6 @@ protected:
     std::unique_ptr<NativeWindow> makeNative() override;
 
 private:
-    friend class DialogDriver;
     Dialog(Window* parent, std::optional<DialogTemplate> dialogTemplate);
     DialogNative* dialogNative() const;
     void runOpenAction();

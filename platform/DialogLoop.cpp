@@ -2,6 +2,8 @@
 
 #include "platform/EventLoop.h"
 
+#include <QAbstractEventDispatcher>
+
 namespace platform {
 
 DialogLoop::End DialogLoop::run(const std::function<bool()>& finished)
@@ -18,6 +20,12 @@ DialogLoop::End DialogLoop::run(const std::function<bool()>& finished)
         loop.dispatch(message);
     }
     return End::Finished;
+}
+
+void DialogLoop::wake()
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 }

@@ -25,8 +25,6 @@ public:
     DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, const DialogUnits& units);
     ~DialogNative() override;
 
-    Dialog& dialog() const { return dialog_; }
-
     Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const override;
     void setTitle(const std::string& title) override;
     void setVisible(bool visible) override;
@@ -40,8 +38,6 @@ public:
     // The first control with the id, as Windows finds a dialog item; null when none.
     QWidget* item(int id) const;
     int idOf(const QWidget* widget) const;
-    // Controls in template order.
-    const std::vector<QWidget*>& controls() const { return controls_; }
 
     // Posts WM_COMMAND (id, code) to the dialog, unless the dialog is going away.
     void notify(int id, int code);
