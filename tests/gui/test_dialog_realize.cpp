@@ -82,6 +82,17 @@ TEST(DialogRealize, ControlsSitAtTheirPixelPlacesForTheFont)
     }
 }
 
+TEST(DialogRealize, TheCaptionIsTheWindowTextInWindows1252Codes)
+{
+    Dialog prompt(nullptr, "password");
+    EXPECT_EQ(prompt.title(), "<name of screensaver>");
+    ASSERT_TRUE(prompt.create());
+    EXPECT_EQ(prompt.native()->widget()->windowTitle(), QStringLiteral("<name of screensaver>"));
+    prompt.setText("Caf\xE9 d\xE9" "cor"); // a saver's description, as its file holds it
+    EXPECT_EQ(prompt.native()->widget()->windowTitle(), QStringLiteral("Caf\u00e9 d\u00e9cor"));
+    EXPECT_EQ(prompt.title(), "Caf\xE9 d\xE9" "cor");
+}
+
 TEST(DialogRealize, AScreenshotShowsTheRealizedDialog)
 {
     testsupport::TempDir dir;
