@@ -1,6 +1,7 @@
 #include "platform/Gui.h"
 
 #include "platform/Display.h"
+#include "platform/GuiSession.h"
 #include "platform/NativeWindow.h"
 #include "platform/Window.h"
 
@@ -18,7 +19,7 @@ namespace {
 int fakeArgc = 1;
 char fakeName[] = "vantrel";
 char* fakeArgv[] = {fakeName, nullptr};
-std::unique_ptr<QApplication> ownedApplication;
+QApplication* ownedApplication = nullptr; // taken down by GuiSession, never by exit handlers
 }
 
 Gui::Gui()
@@ -31,7 +32,7 @@ Gui::Gui()
 Gui& Gui::ensure()
 {
     if (!QCoreApplication::instance()) {
-        ownedApplication = std::make_unique<QApplication>(fakeArgc, fakeArgv);
+        ownedApplication = new QApplication(fakeArgc, fakeArgv);
         // A pointer hidden before the GUI existed stays hidden now that it does.
         if (Cursor::displayCount() < 0)
             QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
@@ -73,6 +74,18 @@ void Gui::detach(Window* window)
 {
     auto& list = ensure().windows_;
     std::erase(list, window);
+}
+
+}
+
+namespace platform {
+
+GuiSession::~GuiSession()
+{
+    EventLoop::current().reset();
+    EventLoop::current().setSystemEvents(nullptr);
+    delete ownedApplication;
+    ownedApplication = nullptr;
 }
 
 }

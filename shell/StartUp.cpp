@@ -1,6 +1,7 @@
 #include "shell/StartUp.h"
 
 #include "platform/File.h"
+#include "platform/GuiSession.h"
 #include "platform/InstanceLock.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
@@ -36,6 +37,7 @@ int RunProgram(const std::vector<std::string>& arguments)
     SaverFileLayout::setRunning(*layout);
     ReadSaverFile(*layout);
 
+    platform::GuiSession gui;
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
         SaverApplication application(instanceLock.previousInstance());
