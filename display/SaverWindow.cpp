@@ -24,7 +24,7 @@ SaverWindow::SaverWindow(Window* parent, std::string title) : SaverWindow(parent
 SaverWindow::SaverWindow(Window* parent, std::string title, Options options)
     : SaverWindowBase(parent, std::move(title)),
       random_(options.random ? std::move(options.random) : std::make_unique<ClockSeededRandom>()),
-      yield_(options.yield ? std::move(options.yield) : [] { EventLoop::current().waitMessage(); }),
+      waitMessage_(options.waitMessage ? std::move(options.waitMessage) : [] { EventLoop::current().waitMessage(); }),
       enabled_(EffectSet::fromState(state())), tick_(*this, *random_, now)
 {
 }
@@ -207,7 +207,7 @@ void SaverWindow::Tick()
         setTimer(AnimationTimer, *plan.timerPeriod);
     }
     if (idleDriven)
-        EventLoop::current().waitMessage();
+        waitMessage_();
 }
 
 TickInputs SaverWindow::tickInputs() const
@@ -281,7 +281,7 @@ FrameTable::Handle SaverWindow::makeFrameBitmap(EffectKind, int, const FrameBuff
     return bitmap ? frameTable_.adopt(std::move(*bitmap)) : nullptr;
 }
 
-void SaverWindow::yieldProcessor() { yield_(); }
+void SaverWindow::yieldProcessor() { waitMessage_(); }
 
 void SaverWindow::framesCompleted()
 {

@@ -31,10 +31,11 @@ class SaverWindow : public saverkit::SaverWindowBase,
 public:
     static constexpr unsigned AnimationTimer = 1;
 
-    // What tests may replace: the random source, and the wait after every row of frame steps.
+    // What tests may replace: the random source, and the system's wait for a message (after
+    // every row of frame steps, and at the end of an idle-driven tick).
     struct Options {
         std::unique_ptr<RandomSource> random;
-        std::function<void()> yield;
+        std::function<void()> waitMessage;
     };
 
     SaverWindow(platform::Window* parent, std::string title);
@@ -92,7 +93,7 @@ private:
     void framesCompleted() override;
 
     std::unique_ptr<RandomSource> random_;
-    std::function<void()> yield_;
+    std::function<void()> waitMessage_;
     EffectSet enabled_;
 
     std::optional<PaletteBuffer> paletteBuffer_;

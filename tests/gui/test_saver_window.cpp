@@ -72,7 +72,7 @@ protected:
         random = scripted.get();
         SaverWindow::Options options;
         options.random = std::move(scripted);
-        options.yield = [this] { ++yields; };
+        options.waitMessage = [this] { ++waits; };
         window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
         EXPECT_TRUE(window->create());
         return *window;
@@ -123,7 +123,7 @@ protected:
     testsupport::ScopedWindowsDirectory windowsDir;
     std::uint32_t now = 100000;
     ScriptedRandom* random = nullptr;
-    int yields = 0;
+    int waits = 0;
     std::unique_ptr<SaverWindow> window;
 };
 
@@ -161,7 +161,7 @@ TEST_F(SaverWindowTest, FirstTheCentredImageThenEightFramesThenPlaying)
         EXPECT_TRUE(shows(image, {7 * k + 2, 11 * k + 2})) << "frame " << k;
         EXPECT_EQ(window->surface().pixel(centre(image).x + 150, centre(image).y + 40), background);
     }
-    EXPECT_EQ(yields, 7 * (78 / 2 + 1));
+    EXPECT_EQ(waits, 7 * (78 / 2 + 1));
     timer(); // frame 9: all done, playing from the centre, one pixel to the left per tick
     ASSERT_TRUE(w.generator()->framesReady());
     const Bitmap& frame3 = *w.frameTable().playRow()[2];
@@ -308,4 +308,37 @@ TEST_F(SaverWindowTest, EveryCorpusImageRunsThroughItsFrames)
         }
     }
     EXPECT_GT(shown, 40);
+}
+
+TEST_F(SaverWindowTest, IdleDrivenTicksComputeTheFramesThemselves)
+{
+    state().idleTickInterval = 2;
+    SaverWindow& w = open();
+    EXPECT_FALSE(platform::EventLoop::current().hasTimer(&w, SaverWindow::AnimationTimer));
+    for (int i = 0; i < 9; ++i)
+        w.Tick();
+    EXPECT_TRUE(w.generator()->framesReady());
+    EXPECT_EQ(waits, 8 * (78 / 2 + 1) + 9) << "the rows of steps, and the end of every tick";
+    random->script = {0, 0, 1, 1, 29}; // may pick an effect: the timer is still never set
+    for (int i = 0; i < 20; ++i)
+        w.Tick();
+    EXPECT_FALSE(platform::EventLoop::current().hasTimer(&w, SaverWindow::AnimationTimer));
+}
+
+TEST_F(SaverWindowTest, APickedEffectSetsTheTimerRateAndPlaysAtTheNextMessage)
+{
+    SaverWindow& w = open();
+    for (int i = 0; i < 9; ++i)
+        timer();
+    ASSERT_TRUE(w.generator()->framesReady());
+    while (w.animation().frameIndex() != 1)
+        timer();
+    // Keep playing (random 3 = 0), pick (random 5 = 1) Flip (random 3 = 1) at 30 ms.
+    random->script = {0, 0, 1, 1, 29};
+    timer();
+    EXPECT_EQ(w.generator()->pendingEffect(), EffectKind::Flip);
+    EXPECT_EQ(platform::EventLoop::current().timerPeriod(&w, SaverWindow::AnimationTimer), 32u) << "30 ms in 16 ms ticks";
+    timer();
+    EXPECT_EQ(w.generator()->pendingEffect(), EffectKind::None);
+    EXPECT_EQ(w.frameTable().playRow(), w.frameTable().row(2));
 }

@@ -288,3 +288,29 @@ TEST(ImageLoader, LaterHeaderFormsKeepTheirColourTableAfterTheHeader)
         EXPECT_EQ(record[6 + 4], 0x66);
     }
 }
+
+TEST(ImageLoader, RleThatRunsPastItsRowsStillShowsAsACompressedImage)
+{
+    const std::vector<std::vector<std::uint8_t>> streams = {
+        {200, 5, 0, 0, 200, 6},                 // runs longer than a row, no end of bitmap
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 1}, // more ends of line than rows
+        {0, 2, 250, 250, 3, 7},                 // a delta far past the corner
+        {0, 40, 1, 2, 3},                       // an absolute run cut by the file's end
+        {5},                                    // a count without its colour
+    };
+    for (const auto& rle : streams) {
+        for (std::uint16_t bits : {4, 8}) {
+            BmpSpec spec = bmptest::spec(10, 4, bits);
+            spec.compression = bits == 8 ? 1 : 2;
+            spec.rawBits = rle;
+            auto loaded = loadBytes(makeBmp(spec));
+            ASSERT_TRUE(loaded.outcome.image) << describe(loaded.outcome.problem);
+            SourceImage& image = *loaded.outcome.image;
+            const auto bitmap = image.makeBitmap();
+            ASSERT_TRUE(bitmap);
+            EXPECT_EQ(bitmap->size(), (platform::Size{10, 4}));
+            image.applyCompressedMarker();
+            EXPECT_TRUE(image.isMarkedCompressed());
+        }
+    }
+}
