@@ -17,10 +17,15 @@ struct FakeSaver : Window, saverkit::IdleDriven {
     CountingApp& app;
 };
 
+// The interval lives in a base constructed before the application that refers to it.
+struct IntervalHolder {
+    std::int16_t interval;
+};
+
 // Counts the empty passes of the loop and ends it after a given number of them.
-class CountingApp : public saverkit::IdleApplication {
+class CountingApp : private IntervalHolder, public saverkit::IdleApplication {
 public:
-    explicit CountingApp(std::int16_t interval) : IdleApplication("test", interval_), interval_(interval) {}
+    explicit CountingApp(std::int16_t interval) : IntervalHolder{interval}, IdleApplication("test", this->interval) {}
 
     void runLoop(int passes, std::function<void(int)> onPass = {})
     {
@@ -53,9 +58,6 @@ protected:
         if (emptyPasses == stopAfter)
             EventLoop::current().postQuit(0);
     }
-
-private:
-    std::int16_t interval_;
 };
 
 void FakeSaver::Tick() { app.ticksAt.push_back(app.emptyPasses); }
