@@ -1,0 +1,39 @@
+#include "password/PromptDialog.h"
+
+#include "shell/ProgramState.h"
+
+namespace vantrel {
+
+namespace {
+
+platform::Window* lastPromptWindow = nullptr;
+
+}
+
+PromptDialog::PromptDialog(std::string_view templateName) : Dialog(nullptr, templateName) {}
+
+PromptDialog::~PromptDialog()
+{
+    // The keep-on-top step asks for this window on every tick; it must not find a dead one.
+    if (lastPromptWindow == this)
+        lastPromptWindow = nullptr;
+}
+
+platform::Window* PromptDialog::promptWindow() { return lastPromptWindow; }
+
+void PromptDialog::setupWindow()
+{
+    Dialog::setupWindow();
+    lastPromptWindow = this;
+    setText(state().saverDescription);
+    // Not yet shown, so it keeps its template place and size.
+    setTopmost(true);
+}
+
+void PromptDialog::ok()
+{
+    state().enteredText = itemText(EntryId, EntryBufferSize);
+    Dialog::ok();
+}
+
+}

@@ -1,0 +1,110 @@
+#include "password/PromptDialog.h"
+#include "platform/Controls.h"
+#include "platform/DialogDriver.h"
+#include "platform/EventLoop.h"
+#include "platform/NativeWindow.h"
+#include "shell/ProgramState.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vantrel;
+using platform::Dialog;
+using platform::DialogDriver;
+
+namespace {
+
+class PromptDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state() = ProgramState{};
+        state().saverDescription = "Caf\xE9 Saver"; // Windows-1252, as the description field holds it
+    }
+    void TearDown() override
+    {
+        Dialog::clearOpenActions();
+        platform::EventLoop::current().reset();
+        state() = ProgramState{};
+    }
+};
+
+}
+
+TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTemplatePlace)
+{
+    PromptDialog prompt("password");
+    std::string shownCaption;
+    bool topmost = false;
+    bool stayOnTopFlag = false;
+    platform::Window* remembered = nullptr;
+    platform::Rect place;
+    Dialog::onNextOpen([&](Dialog& d) {
+        shownCaption = d.native()->widget()->windowTitle().toStdString();
+        topmost = d.isTopmost();
+        stayOnTopFlag = d.native()->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        remembered = PromptDialog::promptWindow();
+        place = d.windowRect();
+        d.done(platform::IDCANCEL);
+    });
+    EXPECT_EQ(prompt.exec(), platform::IDCANCEL);
+    EXPECT_EQ(prompt.title(), "Caf\xE9 Saver");
+    EXPECT_EQ(shownCaption, "Caf\xC3\xA9 Saver");
+    EXPECT_TRUE(topmost);
+    EXPECT_TRUE(stayOnTopFlag);
+    EXPECT_EQ(remembered, &prompt);
+    // The template's place, not moved by being made topmost.
+    const platform::Rect expected = prompt.units().toPixels(prompt.dialogTemplate().place);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.width(), expected.width());
+    EXPECT_EQ(place.height(), expected.height());
+}
+
+TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
+{
+    state().enteredText = "before";
+    {
+        PromptDialog prompt("password");
+        Dialog::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
+        EXPECT_EQ(prompt.exec(), platform::IDCANCEL);
+    }
+    EXPECT_EQ(state().enteredText, "before");
+
+    for (const char* typed : {"Secret1", ""}) {
+        PromptDialog prompt("password");
+        Dialog::onNextOpen([typed](Dialog& d) {
+            DialogDriver driver(d);
+            driver.type(PromptDialog::EntryId, typed);
+            driver.key(DialogDriver::Key::Enter); // the default button is OK
+        });
+        EXPECT_EQ(prompt.exec(), platform::IDOK) << typed;
+        EXPECT_EQ(state().enteredText, typed);
+    }
+}
+
+TEST_F(PromptDialogTest, TheEntryIsReadAsIntoA144ByteBuffer)
+{
+    PromptDialog prompt("password");
+    Dialog::onNextOpen([](Dialog& d) {
+        // Text set by the program is not held to the edit's width, so more than 143 arrive.
+        d.setItemText(PromptDialog::EntryId, std::string(200, 'x'));
+        d.post(platform::WM_COMMAND, platform::IDOK);
+    });
+    EXPECT_EQ(prompt.exec(), platform::IDOK);
+    EXPECT_EQ(state().enteredText, std::string(143, 'x'));
+}
+
+TEST_F(PromptDialogTest, TheRememberedPromptGoesWithItsBox)
+{
+    {
+        PromptDialog prompt("NameSaver");
+        Dialog::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
+        prompt.exec();
+        EXPECT_EQ(PromptDialog::promptWindow(), &prompt);
+    }
+    EXPECT_EQ(PromptDialog::promptWindow(), nullptr);
+}
