@@ -30,9 +30,12 @@ void pumpQueue()
 {
     auto& loop = EventLoop::current();
     Message m;
-    QCoreApplication::processEvents();
-    while (loop.peek(m) && m.id != WM_QUIT)
-        loop.dispatch(m);
+    // Only what is queued: an empty peek would wait for input that never comes here.
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::processEvents();
+        while (loop.hasPosted() && loop.peek(m) && m.id != WM_QUIT)
+            loop.dispatch(m);
+    }
 }
 
 TEST(Window, TheSurfaceIsWhatTheScreenShows)
