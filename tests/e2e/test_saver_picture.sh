@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The saver's picture as a user sees it: the built-in picture near the centre, moving and
+# playing its effects; notices on the screen when the picture cannot be shown as asked.
+source "$(dirname "$0")/lib.sh"
+start_x 1024x768
+BUILTIN="${VANTREL_SOURCE_DIR:-$(dirname "$0")/../..}/resources/images/builtin.bmp"
+convert "$BUILTIN" "$WORK/builtin.png"
+
+# trimmed FILE: the geometry WxH+X+Y of what differs from the background colour.
+trimmed() { convert "$1" -bordercolor 'rgb(192,192,192)' -border 1 -trim -format '%wx%h%O' info: | sed 's/+\([0-9]*\)+\([0-9]*\)$/ \1 \2/'; }
+
+xdotool mousemove 5 5
+launch "$MASTER"
+wait_window Vantrel || fail "no saver window"
+sleep 0.4
+screenshot "$WORK/first.png"
+read -r size x y <<<"$(trimmed "$WORK/first.png")"
+w=${size%x*}; h=${size#*x}
+# By now an effect may be playing: the frame is never larger than the picture.
+[ "$w" -le 290 ] && [ "$h" -le 78 ] && [ "$w" -gt 0 ] || fail "the picture shows as $size"
+cx=$((x - 1 + w / 2)); cy=$((y - 1 + h / 2))
+[ $((cx > 412 && cx < 612)) -eq 1 ] && [ $((cy > 284 && cy < 484)) -eq 1 ] || fail "the picture is not near the centre: $cx,$cy"
+[ "$(pixel "$WORK/first.png" 0 0)" = "192,192,192" ] || fail "the background is not the master's colour"
+pass "the built-in picture shows near the centre on the background"
+
+moved=0; played=0
+for i in $(seq 40); do
+  sleep 0.2
+  screenshot "$WORK/shot.png"
+  read -r size sx sy <<<"$(trimmed "$WORK/shot.png")"
+  [ "$sx,$sy" != "$x,$y" ] && moved=1
+  if [ "$size" != "290x78" ]; then
+    played=1
+  else
+    convert "$WORK/shot.png" -crop "290x78+$((sx - 1))+$((sy - 1))" +repage "$WORK/crop.png"
+    differs "$WORK/crop.png" "$WORK/builtin.png" && played=1
+  fi
+  [ $moved -eq 1 ] && [ $played -eq 1 ] && break
+done
+[ $moved -eq 1 ] || fail "the picture never moved"
+[ $played -eq 1 ] || fail "no effect frame was ever shown"
+pass "the picture moves and plays its effects"
+xdotool key q
+wait_exit "$LAUNCHED" 2 || fail "the saver did not end"
+
+# has_text FILE Y: the notice line at that height: black glyphs on an opaque white cell.
+has_text() {
+  local colours
+  colours=$(convert "$1" -crop "200x16+0+$2" +repage -unique-colors txt:- | grep -c -E '#FFFFFF|#000000' || true)
+  [ "$colours" -eq 2 ]
+}
+
+# A saver whose picture was cut off tells so on the screen.
+head -c "$(stat -c %s "$BUILD/vantrel.elf")" "$MASTER" > "$WORK/no-picture"
+chmod +x "$WORK/no-picture"
+launch "$WORK/no-picture"
+wait_window Vantrel || fail "no window for the saver without a picture"
+sleep 0.5
+screenshot "$WORK/missing.png"
+has_text "$WORK/missing.png" 10 || fail "no ' Can not find: ' notice at the top"
+[ "$(colours_in "$WORK/missing.png" 300 100 700 600)" = "1" ] || fail "something besides the notice is drawn"
+xdotool key q
+wait_exit "$LAUNCHED" 2 || fail "the saver without a picture did not end"
+pass "a saver without its picture shows the notice"
+
+# A 24-bit picture: its notice shows only on a display of 8 bits.
+"$BUILD/tools/vantrel-make" "$SHARED/bmpsuite/g/rgb24.bmp" "$WORK/deep.scr"
+for bits in 8 24; do
+  VANTREL_DISPLAY_BITS=$bits launch "$WORK/deep.scr"
+  wait_window Vantrel || fail "no window for the 24-bit saver"
+  sleep 0.5
+  screenshot "$WORK/deep-$bits.png"
+  xdotool key q
+  wait_exit "$LAUNCHED" 2 || fail "the 24-bit saver did not end"
+done
+has_text "$WORK/deep-8.png" 30 || fail "no 24-bit notice on an 8-bit display"
+[ "$(colours_in "$WORK/deep-24.png" 0 30 200 16)" = "1" ] || fail "a 24-bit notice on a 24-bit display"
+pass "the 24-bit notice shows only on an 8-bit display"
