@@ -2,6 +2,7 @@
 
 #include "display/ClockSeededRandom.h"
 #include "image/ImageLoader.h"
+#include "password/DismissHandling.h"
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/EventLoop.h"
@@ -140,16 +141,20 @@ LResult SaverWindow::windowProc(const Message& message)
     }
 }
 
-void SaverWindow::onDismissRequest()
+void SaverWindow::onDismissRequest() { HandleDismissRequest(*this); }
+
+bool SaverWindow::canClose() { return PasswordPermitsClose(); }
+
+void SaverWindow::dismissalHook()
 {
-    if (ReadProtection() == 0)
-        post(WM_CLOSE);
+    if (windowDC_)
+        DismissalHook({*this, *windowDC_, tick_.backgroundBrush(), clientRect()});
 }
 
-bool SaverWindow::canClose()
+void SaverWindow::keepPromptOnTop()
 {
-    const ProgramState& s = state();
-    return s.storedPasswordCode.empty() || s.passwordAccepted;
+    if (windowDC_)
+        KeepPromptOnTop({*this, *windowDC_, tick_.backgroundBrush(), clientRect()});
 }
 
 void SaverWindow::onTimer()

@@ -70,12 +70,12 @@ protected:
     void describeClass(platform::WindowClass& windowClass) const override;
     void setupWindow() override;
 
-    // The answer to a DismissRequest: close when the saver is not password-protected.
+    // The answer to a DismissRequest: close, or the password prompt when one is owed.
     void onDismissRequest();
     // The first step of every tick, for the password prompt's return.
-    void dismissalHook() {}
+    void dismissalHook();
     // The timer's second step: keeps the password prompt above the saver.
-    void keepPromptOnTop() {}
+    void keepPromptOnTop();
     // The whole client area in the BackgroundBrush.
     void fillBackground();
 

@@ -1,0 +1,77 @@
+#include "password/DismissHandling.h"
+
+#include "display/framework/SaverWindowBase.h"
+#include "password/PasswordCode.h"
+#include "password/PromptDialog.h"
+#include "platform/Controls.h"
+#include "saverfile/SettingsStore.h"
+#include "shell/ProgramState.h"
+
+namespace vantrel {
+
+namespace {
+
+bool passwordOwed()
+{
+    const ProgramState& s = state();
+    return !s.storedPasswordCode.empty() && !s.passwordAccepted;
+}
+
+}
+
+void HandleDismissRequest(platform::Window& saverWindow)
+{
+    ProgramState& s = state();
+    s.repromptPending = false;
+    // Protection switched off in the file after start-up, while a password is still owed: the
+    // close request would be refused and nothing else would ever end the saver, so ask for it.
+    const bool askForPassword = ReadProtection() != 0 || passwordOwed();
+    if (!askForPassword || s.promptShowing) {
+        // Queued requests handled under the prompt land here: the close query refuses them.
+        saverWindow.post(platform::WM_CLOSE);
+        return;
+    }
+
+    // Set before the modal run and cleared right after: requests handled inside it see it.
+    s.promptShowing = true;
+    int endCode = platform::Dialog::Failed;
+    {
+        PromptDialog prompt("password");
+        endCode = prompt.exec();
+    }
+    s.promptShowing = false;
+
+    // Cancel, a box that could not open, or a wrong password: ask again at the next tick.
+    if (endCode != platform::IDOK || EncodePassword(s.enteredText) != s.storedPasswordCode) {
+        s.repromptPending = true;
+        return;
+    }
+    s.passwordAccepted = true;
+    saverWindow.post(platform::WM_CLOSE);
+}
+
+bool PasswordPermitsClose() { return !passwordOwed(); }
+
+void DismissalHook(const SaverScreen& screen)
+{
+    if (!state().repromptPending)
+        return;
+    // Left set until the handler runs: every tick asks again until it has.
+    screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
+    screen.window.post(saverkit::SaverWindowBase::DismissRequest);
+}
+
+void KeepPromptOnTop(const SaverScreen& screen)
+{
+    if (!state().promptShowing)
+        return;
+    platform::Window* prompt = PromptDialog::promptWindow();
+    if (prompt && prompt->isActive())
+        return;
+    screen.window.bringToTop();
+    screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
+    if (prompt)
+        prompt->bringToTop();
+}
+
+}

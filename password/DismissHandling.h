@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/DeviceContext.h"
+#include "platform/GdiObjects.h"
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+namespace vantrel {
+
+// What the saver window lends the password steps for repainting: itself, its window context,
+// its BackgroundBrush and its client rectangle as the tick last fetched it.
+struct SaverScreen {
+    platform::Window& window;
+    platform::DeviceContext& windowDC;
+    const platform::Brush& backgroundBrush;
+    platform::Rect client;
+};
+
+// The answer to a DismissRequest: a close request when no password is owed or a prompt is
+// already up; otherwise the modal password prompt, and the close request only after the right
+// password. A wrong one or Cancel leaves a re-prompt pending for the next tick.
+void HandleDismissRequest(platform::Window& saverWindow);
+
+// The password's say in the saver window's close query: true when nothing is owed.
+bool PasswordPermitsClose();
+
+// First step of every tick: after a failed prompt, wipe the screen and ask again.
+void DismissalHook(const SaverScreen& screen);
+
+// Timer step before the tick: while the prompt is up and another window has the input, raise
+// the saver, repaint it, and raise the prompt above it again.
+void KeepPromptOnTop(const SaverScreen& screen);
+
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// A protected saver window run in-process with scripted answers to its password prompts.
+
+#include "display/SaverWindow.h"
+#include "password/PasswordCode.h"
+#include "password/PromptDialog.h"
+#include "platform/Controls.h"
+#include "platform/DialogDriver.h"
+#include "platform/EventLoop.h"
+#include "saverfile/SaverFileLayout.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace prompttest {
+
+using namespace vantrel;
+
+class ZeroRandom : public RandomSource {
+public:
+    int below(int) override { return 0; }
+    void reseed() override {}
+};
+
+// Runs an action once, `ms` after it was set, from the program's own queue: so it runs inside
+// whatever modal loop is up at that moment.
+class Later : public platform::Window {
+public:
+    Later(std::uint32_t ms, std::function<void()> action) : Window(nullptr, "later"), action_(std::move(action))
+    {
+        setTimer(1, ms);
+    }
+    platform::LResult windowProc(const platform::Message& message) override
+    {
+        if (message.id == platform::WM_TIMER) {
+            killTimer(1);
+            if (auto action = std::move(action_))
+                action();
+            return 0;
+        }
+        return Window::windowProc(message);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// What a test saw of one box when it opened.
+struct Opened {
+    std::string caption;
+    bool isPrompt = false;
+    bool entryEmpty = false;
+    bool topmost = false;
+    bool saverDestroyed = false;
+};
+
+class PromptFlow : public ::testing::Test {
+protected:
+    using Answer = std::function<void(platform::Dialog&, platform::DialogDriver&)>;
+    static constexpr const char* Description = "Night Owl";
+
+    void SetUp() override
+    {
+        platform::EventLoop::current().reset();
+        state() = ProgramState{};
+        state().moduleFileName = testsupport::masterPath().string();
+        const auto layout = SaverFileLayout::readFrom(state().moduleFileName);
+        ASSERT_TRUE(layout);
+        SaverFileLayout::setRunning(*layout);
+        state().saverDescription = Description;
+        state().settingsSection = std::string("Screen Saver.") + Description;
+        // Every box that opens is seen and answered by the script; one the script does not
+        // expect is cancelled, so a fault cannot hang the run.
+        for (int i = 0; i < 40; ++i)
+            platform::Dialog::onNextOpen([this](platform::Dialog& d) { seen(d); });
+    }
+    void TearDown() override
+    {
+        laters.clear();
+        window.reset();
+        platform::Dialog::clearOpenActions();
+        platform::EventLoop::current().reset();
+        state() = ProgramState{};
+    }
+
+    void writeProtection(const std::string& value)
+    {
+        std::ofstream(windows.controlIni(), std::ios::binary)
+            << "[" << state().settingsSection << "]\r\nPWProtected=" << value << "\r\n";
+    }
+    void storePassword(const std::string& typed) { state().storedPasswordCode = EncodePassword(typed); }
+
+    SaverWindow& open()
+    {
+        SaverWindow::Options options;
+        options.random = std::make_unique<ZeroRandom>();
+        options.waitMessage = [] {};
+        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
+        EXPECT_TRUE(window->create());
+        window->show(platform::ShowCommand::Show);
+        return *window;
+    }
+    void dismiss(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            window->post(saverkit::SaverWindowBase::DismissRequest);
+    }
+    void timer() { window->windowProc({window.get(), platform::WM_TIMER, SaverWindow::AnimationTimer, 0}); }
+
+    // The program's loop, until `done` or the time is up.
+    bool runUntil(const std::function<bool()>& done, int ms = 10000)
+    {
+        auto& loop = platform::EventLoop::current();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            platform::Message m;
+            if (loop.peek(m, platform::PeekMode::Remove))
+                loop.dispatch(m);
+        }
+        return true;
+    }
+    bool closed() const { return window->isDestroyed(); }
+    bool framesReady() const { return window->generator() && window->generator()->framesReady(); }
+
+    // Runs `action` from the queue `ms` from now.
+    void after(std::uint32_t ms, std::function<void()> action)
+    {
+        laters.push_back(std::make_unique<Later>(ms, std::move(action)));
+    }
+    static Answer typeAndEnter(std::string text)
+    {
+        return [text](platform::Dialog&, platform::DialogDriver& d) {
+            d.type(PromptDialog::EntryId, text);
+            d.key(platform::DialogDriver::Key::Enter);
+        };
+    }
+    static Answer cancel()
+    {
+        return [](platform::Dialog&, platform::DialogDriver& d) { d.key(platform::DialogDriver::Key::Escape); };
+    }
+
+    std::deque<Answer> answers;
+    std::vector<Opened> opened;
+    std::unique_ptr<SaverWindow> window;
+    testsupport::ScopedWindowsDirectory windows;
+    std::vector<std::unique_ptr<Later>> laters;
+
+private:
+    void seen(platform::Dialog& d)
+    {
+        Opened o;
+        o.caption = d.title();
+        o.isPrompt = dynamic_cast<PromptDialog*>(&d) != nullptr;
+        o.entryEmpty = d.itemText(PromptDialog::EntryId).empty();
+        o.topmost = d.isTopmost();
+        o.saverDestroyed = window && window->isDestroyed();
+        opened.push_back(o);
+        platform::DialogDriver driver(d);
+        if (!o.isPrompt) {
+            d.done(platform::IDCANCEL);
+            return;
+        }
+        if (answers.empty()) {
+            // Out of script: let the saver go at the next request, so the run ends.
+            state().passwordAccepted = true;
+            writeProtection("0");
+            d.done(platform::IDCANCEL);
+            return;
+        }
+        Answer answer = std::move(answers.front());
+        answers.pop_front();
+        answer(d, driver);
+    }
+};
+
+}
