@@ -1,5 +1,6 @@
 #include "shell/SaverApplication.h"
 
+#include "config/ConfigurationDialog.h"
 #include "display/SaverWindow.h"
 #include "shell/ProgramState.h"
 
@@ -25,9 +26,8 @@ std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
             s.runMode = RunMode::Configure;
         return window;
     }
-    // The configuration dialog is not part of this build yet: the pass ends the program cleanly.
-    s.runMode = RunMode::ShowSaver;
-    return nullptr;
+    // Its construction sets RunMode to ShowSaver: closing it ends the program unless Test runs.
+    return std::make_unique<ConfigurationDialog>(nullptr, ConfigurationDialog::templateFor(s.saverKind));
 }
 
 }

@@ -1,0 +1,179 @@
+#include "config/ConfigurationDialog.h"
+
+#include "config/AboutBox.h"
+#include "config/CustomColours.h"
+#include "config/PlacementRule.h"
+#include "config/ScreenSize.h"
+#include "platform/Application.h"
+#include "platform/BitmapResource.h"
+#include "platform/CommonDialogs.h"
+#include "platform/DeviceCaps.h"
+#include "platform/DeviceContext.h"
+#include "saverfile/GenerateSaver.h"
+#include "saverfile/SettingsStore.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr char ImageFileSpec[] = "\\windows\\*.bmp";
+
+// The first thing construction does, ahead of the dialog's own initialisation.
+std::string_view enteringShowSaver(std::string_view templateName)
+{
+    state().runMode = RunMode::ShowSaver;
+    return templateName;
+}
+
+}
+
+std::string_view ConfigurationDialog::templateFor(SaverKind kind)
+{
+    return kind == SaverKind::GeneratedSaver ? "CorpDialog" : "ConfigDialog";
+}
+
+ConfigurationDialog::ConfigurationDialog(platform::Window* parent, std::string_view templateName)
+    : Dialog(parent, enteringShowSaver(templateName)), kind_(state().saverKind)
+{
+    if (!isMaster())
+        return; // the password controls need no objects of their own here
+    artwork_.emplace();
+    background_ = std::make_unique<OwnerDrawButton>(BackgroundId, *artwork_);
+    alterationsFrame_ = std::make_unique<OwnerDrawButton>(AlterationsFrameId, *artwork_);
+    testingFrame_ = std::make_unique<OwnerDrawButton>(TestingFrameId, *artwork_);
+    untitledFrame_ = std::make_unique<OwnerDrawButton>(UntitledFrameId, *artwork_);
+    flipBox_ = std::make_unique<OwnerDrawButton>(FlipId, *artwork_);
+    twirlBox_ = std::make_unique<OwnerDrawButton>(TwirlId, *artwork_);
+    invertBox_ = std::make_unique<OwnerDrawButton>(InvertId, *artwork_);
+    logo_ = std::make_unique<OwnerDrawButton>(LogoId, *artwork_);
+    artwork_->logoBitmap = platform::loadBitmapResource("LogoBitmap");
+}
+
+ConfigurationDialog::~ConfigurationDialog()
+{
+    // Whichever way the dialog went, Test included: the test run and the next start see them.
+    if (isMaster())
+        WriteEffectKeys();
+}
+
+void ConfigurationDialog::setupWindow()
+{
+    Dialog::setupWindow();
+    {
+        const platform::DeviceContext dc(*this);
+        measuredScreen() = {std::int16_t(platform::getDeviceCaps(dc, platform::HORZRES)),
+            std::int16_t(platform::getDeviceCaps(dc, platform::VERTRES))};
+    }
+    if (isMaster())
+        PlacementRule::apply(*this, measuredScreen(), false); // the form has no title bar
+    // Start-up hid the show command; the main window appears plainly shown.
+    if (platform::Application* application = platform::Application::current())
+        application->setShowCommand(platform::ShowCommand::Show);
+    if (!isMaster()) {
+        if (ReadProtection() != 0)
+            setChecked(ProtectedId, true);
+        enableItem(SetPasswordId, isChecked(ProtectedId));
+        setItemText(DescriptionId, state().saverDescription);
+    }
+}
+
+platform::LResult ConfigurationDialog::windowProc(const platform::Message& message)
+{
+    if (message.id == platform::WM_DRAWITEM) {
+        drawItem(*reinterpret_cast<const platform::DrawItemStruct*>(message.lParam));
+        return 1;
+    }
+    return Dialog::windowProc(message);
+}
+
+void ConfigurationDialog::drawItem(const platform::DrawItemStruct& item)
+{
+    if (!isMaster())
+        return;
+    auto& s = state();
+    // By the id alone: every request repaints the whole item.
+    switch (item.controlId) {
+    case LogoId: logo_->DrawLogo(item); break;
+    case BackgroundId: background_->FillBackground(item); break;
+    case AlterationsFrameId: alterationsFrame_->DrawGroupFrame(item, "Alterations"); break;
+    case TestingFrameId: testingFrame_->DrawGroupFrame(item, "Testing and Storage"); break;
+    case UntitledFrameId: untitledFrame_->DrawGroupFrame(item, ""); break;
+    case FlipId: flipBox_->DrawCheckBox(item, "Flip Image", s.flipImage); break;
+    case TwirlId: twirlBox_->DrawCheckBox(item, "Twirl Image", s.twirlImage); break;
+    case InvertId: invertBox_->DrawCheckBox(item, "Invert Image ", s.invertImage); break;
+    default: break;
+    }
+}
+
+void ConfigurationDialog::command(int id, int notification)
+{
+    auto& s = state();
+    if (isMaster()) {
+        switch (id) {
+        case ImageCommand: chooseImage(); return;
+        case BackgroundCommand: chooseBackground(); return;
+        case FlipId: toggleEffect(s.flipImage, id); return;
+        case TwirlId: toggleEffect(s.twirlImage, id); return;
+        case InvertId: toggleEffect(s.invertImage, id); return;
+        case TestCommand:
+            s.runMode = RunMode::TestSaver;
+            ok();
+            return;
+        case SaveCommand: GenerateSaver(this); return;
+        case AboutCommand: showAbout(); return;
+        default: break;
+        }
+    } else {
+        switch (id) {
+        case ProtectedId: // the check box has toggled itself already
+            enableItem(SetPasswordId, isChecked(ProtectedId));
+            return;
+        case SetPasswordId: setPassword(); return;
+        default: break;
+        }
+    }
+    Dialog::command(id, notification);
+}
+
+void ConfigurationDialog::ok()
+{
+    if (!isMaster())
+        WriteProtection(isChecked(ProtectedId));
+    Dialog::ok();
+}
+
+void ConfigurationDialog::toggleEffect(bool& flag, int id)
+{
+    flag = !flag;
+    // Redrawn through the draw-item dispatch; CONTROL.INI hears of it when the dialog goes.
+    invalidateItem(id);
+}
+
+void ConfigurationDialog::chooseImage()
+{
+    // Not opened or checked here: a test run shows what is wrong with it.
+    if (auto path = platform::CommonDialogs::openFile(this, ImageFileSpec))
+        state().selectedImagePath = *path;
+}
+
+void ConfigurationDialog::chooseBackground()
+{
+    auto custom = MakeCustomColours(random_);
+    auto& colour = state().backgroundColor;
+    if (auto chosen = platform::CommonDialogs::chooseColor(this, colour.colorValue(), custom))
+        colour = BackgroundColor::fromColorValue(*chosen);
+}
+
+void ConfigurationDialog::showAbout()
+{
+    AboutBox box(this);
+    box.exec();
+}
+
+void ConfigurationDialog::setPassword()
+{
+    // Without an owner, as the password dialogs of the other savers are.
+    // PENDING: the change-password dialog (password/ChangePasswordDialog) is not in the tree yet.
+}
+
+}

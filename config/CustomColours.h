@@ -1,0 +1,15 @@
+#pragma once
+
+#include "display/RandomSource.h"
+#include "platform/Color.h"
+
+#include <array>
+
+namespace vantrel {
+
+// The 16 custom colours the colour dialog starts with: each a random integer below 32000 taken
+// as a colour value (red its low byte, green its high byte, blue 0). Made afresh for every
+// colour dialog, so colours defined there are not kept.
+std::array<platform::ColorRef, 16> MakeCustomColours(RandomSource& random);
+
+}

@@ -1,0 +1,11 @@
+#include "config/ScreenSize.h"
+
+namespace vantrel {
+
+ScreenSize& measuredScreen()
+{
+    static ScreenSize screen;
+    return screen;
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace platform {
+
+class DeviceContext;
+
+// Device capability numbers the system asks for, by their system values.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+
+// A capability of the device a context draws on. For every context of this layer that is the
+// display: HORZRES and VERTRES are the primary screen's width and height in pixels, the screen
+// a single-screen system would have. Unknown capabilities are 0.
+int getDeviceCaps(const DeviceContext& dc, int index);
+
+}

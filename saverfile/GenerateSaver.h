@@ -1,0 +1,15 @@
+#pragma once
+
+namespace platform {
+class Window;
+}
+
+namespace vantrel {
+
+// The Save command of the maker: asks for the new saver's file and description through a chain
+// of boxes, then writes the saver from the chosen image and the dialog's colour and effects.
+// `owner` (the configuration dialog) owns the file dialog. Changes none of the dialog's state;
+// tells the user when nothing can be written, and what failed when a write fails.
+void GenerateSaver(platform::Window* owner);
+
+}
