@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace vantrel;
+using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -24,19 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The whole file in one read: the master is megabytes, and a sanitizer build reads it
-// byte by byte through a stream iterator far too slowly.
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    Bytes bytes(std::size_t(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}
 
 struct ToolRun {
     int exitCode = -1;
