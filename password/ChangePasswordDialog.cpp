@@ -1,0 +1,73 @@
+#include "password/ChangePasswordDialog.h"
+
+#include "password/PasswordCode.h"
+#include "platform/MessageBox.h"
+#include "saverfile/SettingsStore.h"
+#include "shell/ProgramState.h"
+
+namespace vantrel {
+
+ChangePasswordDialog::ChangePasswordDialog(std::string_view templateName) : Dialog(nullptr, templateName) {}
+
+void ChangePasswordDialog::setupWindow()
+{
+    Dialog::setupWindow();
+    const bool oldRequired = state().oldPasswordRequired;
+    enableOldFields(oldRequired);
+    enableNewFields(!oldRequired);
+}
+
+void ChangePasswordDialog::command(int id, int notification)
+{
+    Dialog::command(id, notification);
+    if (id != OldEntryId)
+        return;
+    // Any text in the old field opens the new ones; emptying it again closes nothing.
+    oldText_ = entry(OldEntryId);
+    if (!oldText_.empty())
+        enableNewFields(true);
+}
+
+void ChangePasswordDialog::ok()
+{
+    ProgramState& s = state();
+    oldText_ = entry(OldEntryId);
+    newText_ = entry(NewEntryId);
+    retypedText_ = entry(RetypeEntryId);
+
+    // Against the entry as read at start or last written here, whatever PWProtected says.
+    if (s.oldPasswordRequired && EncodePassword(oldText_) != s.passwordEntryCode) {
+        platform::MessageBox::show(this, WrongOldPasswordText, Caption, platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
+    // The typed texts, letter case included: the code would hide a case slip.
+    if (newText_ != retypedText_) {
+        platform::MessageBox::show(this, MismatchText, Caption, platform::MB_OK | platform::MB_ICONSTOP);
+        // The old password has passed (or was not owed): it is not asked again in this run.
+        s.oldPasswordRequired = false;
+        return;
+    }
+
+    s.oldPasswordRequired = !newText_.empty();
+    const std::string code = EncodePassword(newText_);
+    s.storedPasswordCode = code;
+    s.passwordEntryCode = code;
+    WritePassword(code); // an empty code removes the password, and the key stays
+    Dialog::ok();
+}
+
+void ChangePasswordDialog::enableOldFields(bool enable)
+{
+    enableItem(OldLabelId, enable);
+    enableItem(OldEntryId, enable);
+}
+
+void ChangePasswordDialog::enableNewFields(bool enable)
+{
+    for (int id : {NewLabelId, RetypeLabelId, NewEntryId, RetypeEntryId})
+        enableItem(id, enable);
+}
+
+std::string ChangePasswordDialog::entry(int id) const { return itemText(id, EntryBufferSize); }
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Dialog.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// Sets, changes or removes the shared screen-saver password: the old one first when one is
+// owed, the new one typed twice alike. Only the password is stored here; whether a saver asks
+// for it is its own setting.
+class ChangePasswordDialog : public platform::Dialog {
+public:
+    static constexpr int OldLabelId = 100;
+    static constexpr int NewLabelId = 101;
+    static constexpr int RetypeLabelId = 102;
+    static constexpr int OldEntryId = 104;
+    static constexpr int NewEntryId = 105;
+    static constexpr int RetypeEntryId = 106;
+    // Each entry is read as into a buffer of this size: at most 143 characters.
+    static constexpr std::size_t EntryBufferSize = 144;
+    static constexpr std::string_view Caption = "Change Password";
+    static constexpr std::string_view WrongOldPasswordText =
+        "The value for Old Password is not correct.\r\rCheck your screen-saver password, and then try again";
+    static constexpr std::string_view MismatchText =
+        "The values for New Password and Retype New Password do not match.\r\rTry again.";
+
+    // Such a box has no parent window; "NewPassword" is its template.
+    explicit ChangePasswordDialog(std::string_view templateName = "NewPassword");
+
+protected:
+    void setupWindow() override;
+    void command(int id, int notification) override;
+    void ok() override;
+
+private:
+    void enableOldFields(bool enable);
+    void enableNewFields(bool enable);
+    std::string entry(int id) const;
+
+    std::string oldText_;
+    std::string newText_;
+    std::string retypedText_;
+};
+
+}

@@ -1,0 +1,332 @@
+#include "password/ChangePasswordDialog.h"
+#include "password/PasswordCode.h"
+#include "platform/Controls.h"
+#include "platform/DialogDriver.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageBox.h"
+#include "saverfile/SettingsStore.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vantrel;
+using platform::Dialog;
+using platform::DialogDriver;
+using Ids = ChangePasswordDialog;
+
+namespace {
+
+// Runs an action once, `ms` after it was set, from the program's queue (so inside the modal loop).
+class Later : public platform::Window {
+public:
+    Later(std::uint32_t ms, std::function<void()> action) : Window(nullptr, "later"), action_(std::move(action))
+    {
+        setTimer(1, ms);
+    }
+    platform::LResult windowProc(const platform::Message& message) override
+    {
+        if (message.id == platform::WM_TIMER) {
+            killTimer(1);
+            if (auto action = std::move(action_))
+                action();
+            return 0;
+        }
+        return Window::windowProc(message);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// A message box as it showed.
+struct Box {
+    std::string text;    // as shown, line breaks as '\n'
+    std::string caption;
+    std::string icon;
+    bool okOnly = false;
+    bool ownedByDialog = false;
+};
+
+constexpr int AllFields[] = {Ids::OldLabelId, Ids::OldEntryId, Ids::NewLabelId, Ids::NewEntryId, Ids::RetypeLabelId,
+    Ids::RetypeEntryId};
+
+class ChangePassword : public ::testing::Test {
+protected:
+    using Step = std::function<void(Dialog&, DialogDriver&)>;
+
+    void SetUp() override
+    {
+        platform::EventLoop::current().reset();
+        state() = ProgramState{};
+        state().saverKind = SaverKind::GeneratedSaver;
+        state().saverDescription = "Night Owl";
+        state().settingsSection = "Screen Saver.Night Owl";
+    }
+    void TearDown() override
+    {
+        laters.clear();
+        Dialog::clearOpenActions();
+        platform::EventLoop::current().reset();
+        state() = ProgramState{};
+    }
+
+    // CONTROL.INI with this password and protection, read as start-up reads it.
+    void startWith(const std::string& password, int protection = 1)
+    {
+        std::ofstream(windows.controlIni(), std::ios::binary)
+            << "[ScreenSaver]\r\nPassword=" << (password.empty() ? "" : EncodePassword(password)) << "\r\n"
+            << "[Screen Saver.Night Owl]\r\nPWProtected=" << protection << "\r\n";
+        ReadPasswordEntry();
+        ReadSaverKeys();
+    }
+    std::string fileText() const
+    {
+        std::ifstream in(windows.controlIni(), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    // Opens the dialog and runs the steps one after the other, each once the previous one's
+    // messages are handled; every message box is seen and answered with OK at once. A dialog
+    // still open after the last step is cancelled (and noted), so no script can hang.
+    int run(std::vector<Step> steps)
+    {
+        steps_ = std::move(steps);
+        next_ = 0;
+        leftOpen = false;
+        boxes.clear();
+        ChangePasswordDialog dialog;
+        Dialog::onNextOpen([this](Dialog& d) {
+            enabledAtOpen.clear();
+            for (int id : AllFields)
+                enabledAtOpen[id] = d.isItemEnabled(id);
+            scheduleNext(d);
+        });
+        for (int i = 0; i < 10; ++i)
+            Dialog::onNextOpen([this, &dialog](Dialog& box) { seenBox(box, dialog); });
+        const int result = dialog.exec();
+        Dialog::clearOpenActions();
+        return result;
+    }
+
+    static Step type(int id, std::string text)
+    {
+        return [id, text](Dialog&, DialogDriver& d) { d.type(id, text); };
+    }
+    static Step clear(int id)
+    {
+        return [id](Dialog& dialog, DialogDriver& d) {
+            const std::size_t n = dialog.itemText(id).size();
+            d.type(id, "");
+            for (std::size_t i = 0; i < n; ++i)
+                d.key(DialogDriver::Key::Backspace);
+        };
+    }
+    static Step ok()
+    {
+        return [](Dialog&, DialogDriver& d) { d.click(platform::IDOK); };
+    }
+    static Step cancel()
+    {
+        return [](Dialog&, DialogDriver& d) { d.key(DialogDriver::Key::Escape); };
+    }
+    // Notes which fields are enabled at this point of the script.
+    Step look(std::map<int, bool>& into)
+    {
+        return [&into](Dialog& dialog, DialogDriver&) {
+            for (int id : AllFields)
+                into[id] = dialog.isItemEnabled(id);
+        };
+    }
+    static std::map<int, bool> enabled(bool oldFields, bool newFields)
+    {
+        std::map<int, bool> m;
+        m[Ids::OldLabelId] = m[Ids::OldEntryId] = oldFields;
+        m[Ids::NewLabelId] = m[Ids::NewEntryId] = m[Ids::RetypeLabelId] = m[Ids::RetypeEntryId] = newFields;
+        return m;
+    }
+    static std::string shown(std::string_view text)
+    {
+        std::string s(text);
+        for (char& c : s)
+            if (c == '\r')
+                c = '\n';
+        return s;
+    }
+
+    testsupport::ScopedWindowsDirectory windows;
+    std::map<int, bool> enabledAtOpen;
+    std::vector<Box> boxes;
+    bool leftOpen = false;
+
+private:
+    void scheduleNext(Dialog& d)
+    {
+        laters.push_back(std::make_unique<Later>(1, [this, &d] {
+            if (next_ >= steps_.size()) {
+                leftOpen = true;
+                d.done(platform::IDCANCEL);
+                return;
+            }
+            DialogDriver driver(d);
+            steps_[next_++](d, driver);
+            scheduleNext(d);
+        }));
+    }
+    void seenBox(Dialog& box, Dialog& owner)
+    {
+        Box b;
+        b.text = DialogDriver(box).shownText(platform::MessageBox::TextId);
+        b.caption = box.title();
+        for (const auto& c : box.dialogTemplate().controls)
+            if (c.id == platform::MessageBox::IconId)
+                b.icon = c.text;
+        b.okOnly = box.hasItem(platform::IDOK) && !box.hasItem(platform::IDCANCEL);
+        b.ownedByDialog = box.parent() == &owner;
+        boxes.push_back(b);
+        box.done(platform::IDOK);
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    std::vector<std::unique_ptr<Later>> laters;
+};
+
+}
+
+TEST_F(ChangePassword, TheMessagesAreTheSystemsOwnTexts)
+{
+    EXPECT_EQ(Ids::WrongOldPasswordText.size(), 96u);
+    EXPECT_EQ(Ids::MismatchText.size(), 77u);
+    EXPECT_EQ(Ids::WrongOldPasswordText.find("\r\r"), 42u);
+    EXPECT_EQ(Ids::WrongOldPasswordText.find('\n'), std::string_view::npos);
+}
+
+TEST_F(ChangePassword, WithNoPasswordStoredOnlyTheNewFieldsOpenAndTwoAlikeTextsAreStored)
+{
+    startWith("");
+    EXPECT_EQ(run({type(Ids::NewEntryId, "Night"), type(Ids::RetypeEntryId, "Night"), ok()}), platform::IDOK);
+    EXPECT_EQ(enabledAtOpen, enabled(false, true));
+    EXPECT_FALSE(leftOpen);
+    EXPECT_TRUE(boxes.empty());
+    const std::string code = EncodePassword("Night");
+    EXPECT_EQ(state().storedPasswordCode, code);
+    EXPECT_EQ(state().passwordEntryCode, code);
+    EXPECT_TRUE(state().oldPasswordRequired);
+    // Flushed under "Screensaver", and found again where start-up reads it.
+    EXPECT_NE(fileText().find("Password=" + code + "\r\n"), std::string::npos) << fileText();
+    state() = ProgramState{};
+    ReadPasswordEntry();
+    EXPECT_EQ(state().passwordEntryCode, code);
+}
+
+TEST_F(ChangePassword, AStoredPasswordOpensOnlyTheOldFieldUntilItsFirstCharacter)
+{
+    startWith("Secret");
+    std::map<int, bool> afterOne, afterErasing;
+    run({type(Ids::OldEntryId, "x"), look(afterOne), clear(Ids::OldEntryId), look(afterErasing), cancel()});
+    EXPECT_EQ(enabledAtOpen, enabled(true, false));
+    EXPECT_EQ(afterOne, enabled(true, true));
+    EXPECT_EQ(afterErasing, enabled(true, true)); // nothing closes again
+    EXPECT_FALSE(leftOpen);
+}
+
+TEST_F(ChangePassword, AWrongOldPasswordIsReportedAndStoresNothing)
+{
+    // Protection off: the check still holds, against the entry as read at start.
+    for (int protection : {1, 0}) {
+        SCOPED_TRACE(protection);
+        startWith("Secret", protection);
+        const std::string before = fileText();
+        const ProgramState stateBefore = state();
+        run({type(Ids::OldEntryId, "Secrets"), type(Ids::NewEntryId, "new"), type(Ids::RetypeEntryId, "new"), ok(),
+            cancel()});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, shown(Ids::WrongOldPasswordText));
+        EXPECT_EQ(boxes[0].caption, "Change Password");
+        EXPECT_EQ(boxes[0].icon, "system:stop");
+        EXPECT_TRUE(boxes[0].okOnly);
+        EXPECT_TRUE(boxes[0].ownedByDialog);
+        EXPECT_FALSE(leftOpen); // the dialog stayed for the Cancel that followed
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(state().storedPasswordCode, stateBefore.storedPasswordCode);
+        EXPECT_EQ(state().passwordEntryCode, stateBefore.passwordEntryCode);
+        EXPECT_TRUE(state().oldPasswordRequired);
+    }
+}
+
+TEST_F(ChangePassword, TheOldPasswordIgnoresLetterCaseAndTheRetypeDoesNot)
+{
+    for (int protection : {1, 0}) {
+        SCOPED_TRACE(protection);
+        startWith("Secret", protection);
+        EXPECT_EQ(run({type(Ids::OldEntryId, "sECRET"), type(Ids::NewEntryId, "Moon"), type(Ids::RetypeEntryId, "moon"),
+                      ok(), clear(Ids::RetypeEntryId), type(Ids::RetypeEntryId, "Moon"), ok()}),
+            platform::IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, shown(Ids::MismatchText));
+        EXPECT_EQ(boxes[0].caption, "Change Password");
+        EXPECT_EQ(boxes[0].icon, "system:stop");
+        EXPECT_TRUE(boxes[0].okOnly);
+        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Moon"));
+        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Moon"));
+    }
+}
+
+TEST_F(ChangePassword, AfterAMismatchTheOldPasswordIsNotAskedAgainInThisRun)
+{
+    startWith("Secret");
+    // The second OK passes though the old field now holds something else.
+    run({type(Ids::OldEntryId, "Secret"), type(Ids::NewEntryId, "one"), type(Ids::RetypeEntryId, "two"), ok(),
+        type(Ids::OldEntryId, "garbage"), clear(Ids::RetypeEntryId), type(Ids::RetypeEntryId, "one"), ok()});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, shown(Ids::MismatchText));
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword("one"));
+
+    // A mismatch, Cancel, and a later opening: only the new fields, and nothing asked of the old.
+    startWith("Secret");
+    run({type(Ids::OldEntryId, "Secret"), type(Ids::NewEntryId, "one"), type(Ids::RetypeEntryId, "two"), ok(), cancel()});
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword("Secret")); // nothing stored yet
+    EXPECT_EQ(run({type(Ids::NewEntryId, "three"), type(Ids::RetypeEntryId, "three"), ok()}), platform::IDOK);
+    EXPECT_EQ(enabledAtOpen, enabled(false, true));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword("three"));
+    EXPECT_NE(fileText().find("Password=" + EncodePassword("three") + "\r\n"), std::string::npos);
+}
+
+TEST_F(ChangePassword, BothNewFieldsEmptyRemoveThePassword)
+{
+    startWith("Secret");
+    EXPECT_EQ(run({type(Ids::OldEntryId, "secret"), ok()}), platform::IDOK);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(state().storedPasswordCode, "");
+    EXPECT_EQ(state().passwordEntryCode, "");
+    EXPECT_FALSE(state().oldPasswordRequired);
+    // The key stays, empty.
+    EXPECT_NE(fileText().find("Password=\r\n"), std::string::npos) << fileText();
+    EXPECT_EQ(fileText().find(EncodePassword("Secret")), std::string::npos);
+
+    run({cancel()});
+    EXPECT_EQ(enabledAtOpen, enabled(false, true));
+}
+
+TEST_F(ChangePassword, CancelStoresNothing)
+{
+    startWith("Secret");
+    const std::string before = fileText();
+    EXPECT_EQ(run({type(Ids::OldEntryId, "Secret"), type(Ids::NewEntryId, "x"), type(Ids::RetypeEntryId, "x"), cancel()}),
+        platform::IDCANCEL);
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword("Secret"));
+}
