@@ -40,6 +40,9 @@ void HandleDismissRequest(platform::Window& saverWindow)
         endCode = prompt.exec();
     }
     s.promptShowing = false;
+    // Closed under the prompt (nothing was owed): a re-prompt would greet the next saver.
+    if (saverWindow.isDestroyed())
+        return;
 
     // Cancel, a box that could not open, or a wrong password: ask again at the next tick.
     if (endCode != platform::IDOK || EncodePassword(s.enteredText) != s.storedPasswordCode) {

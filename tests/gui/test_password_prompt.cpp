@@ -162,6 +162,25 @@ TEST_F(PromptFlow, ProtectedWithNoStoredPasswordOnlyTheEmptyTextIsRight)
     EXPECT_TRUE(state().passwordAccepted);
 }
 
+TEST_F(PromptFlow, ProtectedWithNoStoredPasswordAQueuedRequestClosesUnderThePrompt)
+{
+    writeProtection("1");
+    open();
+    dismiss(2);
+    bool closedUnderThePrompt = false;
+    answers.push_back([&](Dialog& d, DialogDriver&) {
+        after(100, [&] {
+            closedUnderThePrompt = closed();
+            d.done(platform::IDCANCEL);
+        });
+    });
+    ASSERT_TRUE(runUntil([this] { return closed() && !state().promptShowing; }));
+    EXPECT_TRUE(closedUnderThePrompt);
+    EXPECT_EQ(opened.size(), 1u);
+    // The Cancel was the gone window's: the next saver of the run starts with no prompt owed.
+    EXPECT_FALSE(state().repromptPending);
+}
+
 TEST_F(PromptFlow, ProtectionSwitchedOffAfterStartStillAsksForTheOwedPassword)
 {
     writeProtection("1");
