@@ -4,6 +4,7 @@
 #include "config/CustomColours.h"
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
+#include "password/ChangePasswordDialog.h"
 #include "platform/Application.h"
 #include "platform/BitmapResource.h"
 #include "platform/CommonDialogs.h"
@@ -172,8 +173,9 @@ void ConfigurationDialog::showAbout()
 
 void ConfigurationDialog::setPassword()
 {
-    // Without an owner, as the password dialogs of the other savers are.
-    // PENDING: the change-password dialog (password/ChangePasswordDialog) is not in the tree yet.
+    // Without an owner. It stores the password itself; its result is not used here.
+    ChangePasswordDialog box("NewPassword");
+    box.exec();
 }
 
 }

@@ -1,0 +1,120 @@
+#include "test_config_support.h"
+
+#include <cstdlib>
+
+using namespace platform;
+using configtest::ConfigTest;
+using vantrel::state;
+
+namespace {
+
+constexpr const char* CorpSection = "Screen Saver.Office Fish";
+
+class CorpDialogTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        state().saverKind = vantrel::SaverKind::GeneratedSaver;
+        state().saverDescription = "Office Fish";
+        state().settingsSection = CorpSection;
+    }
+    void openCorp() { open("CorpDialog"); }
+    std::optional<std::string> corpKey(std::string_view key) const { return onDisk(key, CorpSection); }
+    void expectNoEffectKeys() const
+    {
+        for (const char* key : {"FlipImage", "TwirlImage", "InvertImage"})
+            EXPECT_FALSE(corpKey(key)) << key;
+    }
+};
+
+}
+
+TEST_F(CorpDialogTest, StartsCheckedExactlyWhenTheStoredSettingIsNotZero)
+{
+    const struct {
+        const char* file;
+        bool checked;
+    } cases[] = {
+        {"", false},
+        {"[Screen Saver.Office Fish]\nPWProtected=0\n", false},
+        {"[Screen Saver.Office Fish]\nPWProtected=1\n", true},
+        {"[screen saver.office fish]\npwprotected=7\n", true},
+        {"[Screen Saver.Office Fish]\nPWProtected=-1\n", true},
+        {"[Screen Saver.Office Fish]\nPWProtected=yes\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeControlIni(c.file);
+        openCorp();
+        EXPECT_EQ(dialog->isChecked(601), c.checked);
+        EXPECT_EQ(dialog->isItemEnabled(602), c.checked);
+        EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+        dialog.reset();
+    }
+}
+
+TEST_F(CorpDialogTest, ShowsTheDescriptionAtTheTemplatePlaceWithTheCancelButtonHidden)
+{
+    openCorp();
+    EXPECT_EQ(driver().shownText(105), "Office Fish");
+    EXPECT_EQ(dialog->title(), "Screen Saver Setup");
+    const Rect place = dialog->units().toPixels(dialog->dialogTemplate().place);
+    EXPECT_EQ(dialog->windowRect().left, place.left);
+    EXPECT_EQ(dialog->windowRect().top, place.top);
+    EXPECT_FALSE(dialog->isItemVisible(2));
+    const char* keep = std::getenv("VANTREL_SCREENSHOT_DIR");
+    const std::string path = (keep ? std::filesystem::path(keep) : dir.path()) / "CorpDialog.png";
+    EXPECT_TRUE(driver().saveScreenshot(path));
+}
+
+TEST_F(CorpDialogTest, UncheckingAndOkStoresZeroAndKeepsThePassword)
+{
+    writeControlIni("[Screen Saver.Office Fish]\nPWProtected=1\n[ScreenSaver]\nPassword=CODE\n");
+    openCorp();
+    click(601);
+    EXPECT_FALSE(dialog->isChecked(601));
+    EXPECT_FALSE(dialog->isItemEnabled(602));
+    closeAndDestroy(1);
+    EXPECT_EQ(corpKey("PWProtected"), "0"); // and flushed: another reader finds it
+    EXPECT_EQ(onDisk("Password", "ScreenSaver"), "CODE");
+    expectNoEffectKeys();
+    EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+}
+
+TEST_F(CorpDialogTest, SetPasswordOpensTheOwnerlessChangeBoxAndOkStoresOne)
+{
+    openCorp();
+    EXPECT_FALSE(driver().click(602)); // disabled while unchecked
+    click(601);
+    ASSERT_TRUE(dialog->isItemEnabled(602));
+    whenBoxOpensClick(2);
+    click(602);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].name, "NewPassword");
+    EXPECT_EQ(opened[0].parent, nullptr);
+    EXPECT_FALSE(dialog->isDestroyed());
+    closeAndDestroy(1);
+    EXPECT_EQ(corpKey("PWProtected"), "1");
+    EXPECT_FALSE(onDisk("Password", "ScreenSaver")); // the cancelled box stored none
+    expectNoEffectKeys();
+}
+
+TEST_F(CorpDialogTest, EscapeAndTheCloseBoxStoreNothing)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
+        writeControlIni("[Screen Saver.Office Fish]\nPWProtected=0\n");
+        openCorp();
+        click(601);
+        if (escape)
+            driver().key(DialogDriver::Key::Escape);
+        else
+            driver().closeBox();
+        dialogtest::drain();
+        EXPECT_TRUE(dialog->isDestroyed());
+        dialog.reset();
+        EXPECT_EQ(corpKey("PWProtected"), "0");
+        expectNoEffectKeys();
+    }
+}

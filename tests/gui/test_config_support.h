@@ -1,0 +1,179 @@
+#pragma once
+
+// Helpers shared by the configuration dialog tests: scripted common dialogs, a fixture that
+// gives each test its own Windows directory and program-wide state, and a record of the boxes
+// that open.
+
+#include "test_dialog_support.h"
+
+#include "config/ConfigurationDialog.h"
+#include "platform/CommonDialogs.h"
+#include "platform/DialogDriver.h"
+#include "platform/Profile.h"
+#include "saverfile/SaverFileLayout.h"
+#include "shell/ProgramState.h"
+#include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace configtest {
+
+constexpr const char* MasterSection = "Screen Saver.Vantrel 1.5";
+
+// Answers each common dialog from its own queue (an empty queue answers Cancel) and keeps what
+// each was asked.
+class ScriptedDialogs : public platform::CommonDialogProvider {
+public:
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<std::optional<platform::ColorRef>> colourAnswers;
+    std::vector<std::string> openAsked;
+    std::vector<std::string> saveAsked;
+    std::vector<platform::ColorRef> colourAsked;
+    std::vector<std::array<platform::ColorRef, 16>> customAsked;
+    std::vector<platform::Window*> owners;
+
+    std::optional<std::string> openFile(platform::Window* owner, const std::string& spec) override
+    {
+        owners.push_back(owner);
+        openAsked.push_back(spec);
+        return take(openAnswers);
+    }
+    std::optional<std::string> saveFile(platform::Window* owner, const std::string& initialPath) override
+    {
+        owners.push_back(owner);
+        saveAsked.push_back(initialPath);
+        return take(saveAnswers);
+    }
+    std::optional<platform::ColorRef> chooseColor(platform::Window* owner, platform::ColorRef initial,
+        std::array<platform::ColorRef, 16>& custom) override
+    {
+        owners.push_back(owner);
+        colourAsked.push_back(initial);
+        customAsked.push_back(custom);
+        custom.fill(platform::rgb(1, 2, 3)); // what a user defines there
+        return take(colourAnswers);
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> take(std::deque<std::optional<T>>& answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = std::move(answers.front());
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// One box that opened: its template, caption and what its controls showed, as it came up.
+struct OpenedBox {
+    std::string name;
+    std::string caption;
+    platform::Window* parent = nullptr;
+    bool topmost = false;
+    std::string text; // a message box's text
+};
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::EventLoop::current().reset();
+        vantrel::state() = vantrel::ProgramState{};
+        auto& s = vantrel::state();
+        s.moduleFileName = testsupport::masterPath().string();
+        s.saverDescription = "Vantrel 1.5";
+        s.settingsSection = MasterSection;
+        const auto layout = vantrel::SaverFileLayout::readFrom(s.moduleFileName);
+        ASSERT_TRUE(layout);
+        vantrel::SaverFileLayout::setRunning(*layout);
+        platform::CommonDialogs::setProvider(&dialogs);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        platform::CommonDialogs::setProvider(nullptr);
+        platform::Dialog::clearOpenActions();
+        dialogtest::drain();
+        platform::EventLoop::current().reset();
+        vantrel::state() = vantrel::ProgramState{};
+    }
+
+    // The dialog of a Configure pass, created and shown as the application would.
+    vantrel::ConfigurationDialog& open(std::string_view templateName = "ConfigDialog")
+    {
+        dialog = std::make_unique<vantrel::ConfigurationDialog>(nullptr, templateName);
+        EXPECT_TRUE(dialog->create());
+        dialog->show(platform::ShowCommand::Show);
+        dialogtest::drain();
+        return *dialog;
+    }
+    platform::DialogDriver driver() { return platform::DialogDriver(*dialog); }
+    // Clicks a control of the dialog and lets the command run.
+    void click(int id)
+    {
+        ASSERT_TRUE(driver().click(id)) << id;
+        dialogtest::drain();
+    }
+    // The dialog has closed and its object is gone, as at the end of a pass.
+    void closeAndDestroy(int id)
+    {
+        click(id);
+        EXPECT_TRUE(dialog->isDestroyed());
+        dialog.reset();
+    }
+
+    // What the next modal box does once it is up; it is recorded in `opened` first.
+    void whenBoxOpens(std::function<void(platform::Dialog&, platform::DialogDriver&)> act)
+    {
+        platform::Dialog::onNextOpen([this, act](platform::Dialog& box) {
+            platform::DialogDriver boxDriver(box);
+            OpenedBox seen{box.dialogTemplate().name, box.title(), box.parent(), box.isTopmost(), {}};
+            if (box.hasItem(0xFFFF))
+                seen.text = boxDriver.shownText(0xFFFF);
+            opened.push_back(seen);
+            act(box, boxDriver);
+        });
+    }
+    void whenBoxOpensClick(int id)
+    {
+        whenBoxOpens([id](platform::Dialog&, platform::DialogDriver& d) { EXPECT_TRUE(d.click(id)) << id; });
+    }
+    std::vector<std::string> openedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& box : opened)
+            names.push_back(box.name);
+        return names;
+    }
+
+    // What another program reading CONTROL.INI now would find.
+    std::optional<std::string> onDisk(std::string_view key, std::string_view section = MasterSection) const
+    {
+        platform::Profile fresh(windows.controlIni().string());
+        const std::string value = fresh.getString(section, key, "\x01missing", 256);
+        return value == "\x01missing" ? std::nullopt : std::optional<std::string>(value);
+    }
+    void writeControlIni(const std::string& text) const
+    {
+        testsupport::writeFile(windows.controlIni(), std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    testsupport::ScopedWindowsDirectory windows;
+    testsupport::TempDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<vantrel::ConfigurationDialog> dialog;
+    std::vector<OpenedBox> opened;
+};
+
+}
