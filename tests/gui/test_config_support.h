@@ -8,10 +8,12 @@
 
 #include "config/ConfigurationDialog.h"
 #include "platform/CommonDialogs.h"
+#include "platform/Controls.h"
 #include "platform/DialogDriver.h"
 #include "platform/Profile.h"
 #include "saverfile/SaverFileLayout.h"
 #include "shell/ProgramState.h"
+#include "shell/SaverApplication.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
@@ -84,6 +86,44 @@ struct OpenedBox {
     std::string text; // a message box's text
 };
 
+// Acts once on the main window of the pass being run, from a timer of the program's loop, as
+// input would arrive while the pass runs.
+class PassDriver : public platform::Window {
+public:
+    explicit PassDriver(std::function<void(platform::Window&)> act) : Window(nullptr, "pass driver"), act_(std::move(act))
+    {
+        setTimer(1, 1);
+    }
+    platform::LResult windowProc(const platform::Message& message) override
+    {
+        platform::Application* application = platform::Application::current();
+        if (message.id == platform::WM_TIMER && act_ && application && application->mainWindow()
+            && application->mainWindow()->isVisible()) {
+            killTimer(1);
+            auto act = std::move(act_);
+            act_ = nullptr;
+            act(*application->mainWindow());
+        }
+        return 0;
+    }
+
+private:
+    std::function<void(platform::Window&)> act_;
+};
+
+// One pass of the start-up loop, as the program runs it: the application object is built,
+// chooses its main window, shows and runs it until it goes. `act` runs once on the shown main
+// window. The RunMode the pass leaves tells whether another pass follows.
+inline void runPass(std::function<void(platform::Window&)> act)
+{
+    auto& s = vantrel::state();
+    s.useBuiltInImage = s.selectedImagePath.empty();
+    PassDriver driver(std::move(act));
+    vantrel::SaverApplication application(false);
+    application.setShowCommand(platform::ShowCommand::Hide);
+    application.run();
+}
+
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,7 +187,12 @@ protected:
     }
     void whenBoxOpensClick(int id)
     {
-        whenBoxOpens([id](platform::Dialog&, platform::DialogDriver& d) { EXPECT_TRUE(d.click(id)) << id; });
+        whenBoxOpens([id](platform::Dialog& box, platform::DialogDriver& d) {
+            if (!d.click(id)) {
+                ADD_FAILURE() << "no button " << id << " in " << box.dialogTemplate().name;
+                box.done(platform::IDCANCEL); // a box left up would hold the test for ever
+            }
+        });
     }
     std::vector<std::string> openedNames() const
     {

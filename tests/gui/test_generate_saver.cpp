@@ -1,0 +1,218 @@
+#include "test_config_support.h"
+
+#include "platform/Controls.h"
+#include "platform/MessageBox.h"
+#include "saverfile/StartupReading.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace platform;
+using configtest::ConfigTest;
+using vantrel::state;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+constexpr const char* DefaultName = "\\windows\\vttest.scr";
+constexpr const char* Unable = "Unable to create new saver";
+
+class GenerateSaverTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        image = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+        state().selectedImagePath = image;
+        state().backgroundColor = {10, 20, 30};
+        state().flipImage = false;
+        open();
+    }
+
+    // The boxes of a save that goes through: the description typed, then the closing notice.
+    void answerNameAndNotice(std::string description)
+    {
+        whenBoxOpens([description](Dialog&, DialogDriver& d) {
+            EXPECT_EQ(d.shownText(101), ""); // starts empty every time
+            EXPECT_TRUE(d.type(101, description));
+            EXPECT_TRUE(d.click(1));
+        });
+        whenBoxOpensClick(2);
+    }
+    void save(std::optional<fs::path> target)
+    {
+        dialogs.saveAnswers.push_back(target ? std::optional<std::string>(target->string()) : std::nullopt);
+        click(105);
+    }
+    Names filesInDir() const
+    {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string descriptionIn(const fs::path& saver) const
+    {
+        const Bytes bytes = testsupport::readFile(saver);
+        const std::size_t at = vantrel::SaverFileLayout::running().descriptionFieldOffset;
+        return std::string(bytes.begin() + long(at) + 1, bytes.begin() + long(at) + 1 + bytes[at]);
+    }
+
+    std::string image;
+};
+
+}
+
+TEST_F(GenerateSaverTest, WithoutAnImageOnlyAsksForOne)
+{
+    state().selectedImagePath.clear();
+    whenBoxOpensClick(IDOK);
+    click(105);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "Please select a new image first.");
+    EXPECT_EQ(opened[0].caption, Unable);
+    EXPECT_EQ(opened[0].parent, dialog.get());
+    EXPECT_TRUE(dialogs.saveAsked.empty());
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndImage)
+{
+    answerNameAndNotice("Office Fish");
+    save(dir / "Office Fish"); // typed without the extension, in mixed case
+    EXPECT_EQ(dialogs.saveAsked, Names{DefaultName});
+    EXPECT_EQ(dialogs.owners.back(), dialog.get());
+    ASSERT_EQ(openedNames(), (Names{"NameSaver", "SaverSaved"}));
+    for (const auto& box : opened) {
+        EXPECT_EQ(box.caption, "Vantrel 1.5");
+        EXPECT_TRUE(box.topmost);
+        EXPECT_EQ(box.parent, nullptr);
+    }
+    ASSERT_EQ(filesInDir(), Names{"Office Fish.scr"});
+    const fs::path saver = dir / "Office Fish.scr";
+    EXPECT_NE(fs::status(saver).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    const auto layout = vantrel::SaverFileLayout::readFrom(saver.string());
+    ASSERT_TRUE(layout);
+    const Bytes saverBytes = testsupport::readFile(saver);
+    const Bytes imageBytes = testsupport::readFile(image);
+    ASSERT_EQ(saverBytes.size(), layout->executablePartSize + imageBytes.size());
+    EXPECT_TRUE(std::equal(imageBytes.begin(), imageBytes.end(), saverBytes.begin() + layout->executablePartSize));
+    // The dialog's choices are left as they were.
+    EXPECT_EQ(state().selectedImagePath, image);
+    EXPECT_FALSE(state().flipImage);
+
+    // The new file read as its own start-up reads it.
+    state() = vantrel::ProgramState{};
+    state().moduleFileName = saver.string();
+    vantrel::StartupReadError error;
+    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.message;
+    EXPECT_EQ(state().saverKind, vantrel::SaverKind::GeneratedSaver);
+    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
+    EXPECT_FALSE(state().flipImage);
+    EXPECT_TRUE(state().twirlImage);
+    EXPECT_TRUE(state().invertImage);
+    EXPECT_EQ(state().saverDescription, "Office Fish");
+    EXPECT_EQ(state().settingsSection, "Screen Saver.Office Fish");
+
+    // Its Configure pass shows the setup dialog with its description.
+    dialog.reset();
+    state().runMode = vantrel::RunMode::Configure;
+    std::string shownTemplate;
+    std::string shownDescription;
+    configtest::runPass([&](Window& main) {
+        auto& setup = dynamic_cast<Dialog&>(main);
+        shownTemplate = setup.dialogTemplate().name;
+        shownDescription = DialogDriver(setup).shownText(105);
+        DialogDriver(setup).key(DialogDriver::Key::Escape);
+    });
+    EXPECT_EQ(shownTemplate, "CorpDialog");
+    EXPECT_EQ(shownDescription, "Office Fish");
+    EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+}
+
+TEST_F(GenerateSaverTest, ACancelBeforeTheWriteLeavesNothingBehind)
+{
+    save(std::nullopt); // the file dialog
+    EXPECT_TRUE(opened.empty());
+    whenBoxOpensClick(IDCANCEL); // the description box
+    save(dir / "cancelled");
+    EXPECT_EQ(openedNames(), Names{"NameSaver"});
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(GenerateSaverTest, CancelInFileExistsOffersTheDefaultNameAgain)
+{
+    testsupport::writeFile(dir / "taken.scr", Bytes{'o', 'l', 'd'});
+    whenBoxOpensClick(IDCANCEL);
+    answerNameAndNotice("Free");
+    dialogs.saveAnswers = {(dir / "taken.scr").string(), (dir / "free").string()};
+    click(105);
+    EXPECT_EQ(dialogs.saveAsked, (Names{DefaultName, DefaultName}));
+    ASSERT_EQ(openedNames(), (Names{"FileExists", "NameSaver", "SaverSaved"}));
+    EXPECT_EQ(opened[0].caption, "File Already  Exists");
+    EXPECT_EQ(opened[0].parent, nullptr);
+    EXPECT_EQ(testsupport::readFile(dir / "taken.scr"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(descriptionIn(dir / "free.scr"), "SCRNSAVE Free");
+}
+
+TEST_F(GenerateSaverTest, SavingTwiceUnderOneNameAsksBeforeOverwriting)
+{
+    answerNameAndNotice("First");
+    save(dir / "twice.SCR");
+    EXPECT_EQ(openedNames(), (Names{"NameSaver", "SaverSaved"}));
+    opened.clear();
+    whenBoxOpensClick(IDOK);
+    answerNameAndNotice("Second");
+    save(dir / "twice.SCR");
+    EXPECT_EQ(openedNames(), (Names{"FileExists", "NameSaver", "SaverSaved"}));
+    EXPECT_EQ(filesInDir(), Names{"twice.SCR"});
+    EXPECT_EQ(descriptionIn(dir / "twice.SCR"), "SCRNSAVE Second");
+}
+
+TEST_F(GenerateSaverTest, AnImageThatCannotBeReadIsReportedAndTheOldFileStaysWhole)
+{
+    testsupport::writeFile(dir / "kept.scr", Bytes{'o', 'l', 'd'});
+    state().selectedImagePath = (dir / "gone.bmp").string();
+    whenBoxOpensClick(IDOK); // FileExists: overwrite
+    whenBoxOpens([](Dialog&, DialogDriver& d) {
+        EXPECT_TRUE(d.type(101, "Broken"));
+        EXPECT_TRUE(d.click(1));
+    });
+    whenBoxOpensClick(IDOK); // what failed
+    save(dir / "kept.scr");
+    ASSERT_EQ(openedNames(), (Names{"FileExists", "NameSaver", "MessageBox"}));
+    EXPECT_EQ(opened[2].caption, Unable);
+    EXPECT_EQ(opened[2].text, "Cannot read the picture " + (dir / "gone.bmp").string() + ": No such file or directory");
+    EXPECT_EQ(filesInDir(), Names{"kept.scr"});
+    EXPECT_EQ(testsupport::readFile(dir / "kept.scr"), (Bytes{'o', 'l', 'd'}));
+}
+
+// A disk that fills up while the saver is written, as a file size limit stands for one.
+TEST_F(GenerateSaverTest, AFullDiskLeavesNoFileAndTellsTheUser)
+{
+    whenBoxOpens([](Dialog&, DialogDriver& d) {
+        EXPECT_TRUE(d.type(101, "Full"));
+        EXPECT_TRUE(d.click(1));
+    });
+    whenBoxOpensClick(IDOK);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = vantrel::SaverFileLayout::running().executablePartSize / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    save(dir / "full");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(openedNames(), (Names{"NameSaver", "MessageBox"}));
+    EXPECT_EQ(opened[1].caption, Unable);
+    EXPECT_EQ(opened[1].text, "Cannot write " + (dir / "full.scr").string() + ": File too large");
+    EXPECT_TRUE(filesInDir().empty()); // no saver, no temporary file
+}
