@@ -68,8 +68,8 @@ protected:
         platform::EventLoop::current().reset();
         state() = ProgramState{};
         state().saverKind = SaverKind::GeneratedSaver;
-        state().saverDescription = "Night Owl";
-        state().settingsSection = "Screen Saver.Night Owl";
+        state().saverDescription = "Harbour Lights";
+        state().settingsSection = "Screen Saver.Harbour Lights";
     }
     void TearDown() override
     {
@@ -84,7 +84,7 @@ protected:
     {
         std::ofstream(windows.controlIni(), std::ios::binary)
             << "[ScreenSaver]\r\nPassword=" << (password.empty() ? "" : EncodePassword(password)) << "\r\n"
-            << "[Screen Saver.Night Owl]\r\nPWProtected=" << protection << "\r\n";
+            << "[Screen Saver.Harbour Lights]\r\nPWProtected=" << protection << "\r\n";
         ReadPasswordEntry();
         ReadSaverKeys();
     }

@@ -68,7 +68,7 @@ struct Opened {
 class PromptFlow : public ::testing::Test {
 protected:
     using Answer = std::function<void(platform::Dialog&, platform::DialogDriver&)>;
-    static constexpr const char* Description = "Night Owl";
+    static constexpr const char* Description = "Harbour Lights";
 
     void SetUp() override
     {
