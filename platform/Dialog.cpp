@@ -9,6 +9,8 @@
 #include "platform/TextCodec.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
@@ -98,6 +100,8 @@ int Dialog::exec()
         running_ = false;
         return Failed;
     }
+    // Without a window manager nobody gives the focus back when the box goes: do it ourselves.
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     if (running_) { // the set-up may already have ended it
         dialogNative()->setModal(true);
         show(ShowCommand::Show);
@@ -109,6 +113,8 @@ int Dialog::exec()
     }
     running_ = false;
     destroy();
+    if (previouslyActive && previouslyActive->isVisible())
+        previouslyActive->activateWindow();
     return result_;
 }
 

@@ -20,7 +20,7 @@ PIDS=()
 
 cleanup() {
   local pid
-  for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in "${PIDS[@]}"; do { kill -9 "$pid" && wait "$pid"; } 2>/dev/null || true; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ -n "${KEEP_E2E_WORK:-}" ]; then echo "work kept in $WORK"; else rm -rf "$WORK"; fi
 }
