@@ -17,7 +17,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr char ImageFileSpec[] = "\\windows\\*.bmp";
+constexpr char ImageFilePattern[] = "\\windows\\*.bmp";
 
 // The first thing construction does, ahead of the dialog's own initialisation.
 std::string_view enteringShowSaver(std::string_view templateName)
@@ -153,7 +153,7 @@ void ConfigurationDialog::toggleEffect(bool& flag, int id)
 void ConfigurationDialog::chooseImage()
 {
     // Not opened or checked here: a test run shows what is wrong with it.
-    if (auto path = platform::CommonDialogs::openFile(this, ImageFileSpec))
+    if (auto path = platform::CommonDialogs::openFile(this, ImageFilePattern))
         state().selectedImagePath = *path;
 }
 

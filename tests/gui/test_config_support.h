@@ -43,10 +43,10 @@ public:
     std::vector<std::array<platform::ColorRef, 16>> customAsked;
     std::vector<platform::Window*> owners;
 
-    std::optional<std::string> openFile(platform::Window* owner, const std::string& spec) override
+    std::optional<std::string> openFile(platform::Window* owner, const std::string& pattern) override
     {
         owners.push_back(owner);
-        openAsked.push_back(spec);
+        openAsked.push_back(pattern);
         return take(openAnswers);
     }
     std::optional<std::string> saveFile(platform::Window* owner, const std::string& initialPath) override
