@@ -524,34 +524,46 @@ NAVY_BEVEL = (NIGHT[6], NIGHT[5], NIGHT[1], NIGHT[0])
 
 def draw_logo():
     # Drawn on the dialog's own light grey, so the logo has no edge of its own.
+    # The file is 185 x 33, but the dialog's control shows only its top-left
+    # 161 x 30 pixels, so everything is drawn inside that part and the rest is
+    # left light grey, which blends with the dialog whatever size it shows.
     W, H = 185, 33
+    SHOWN_W, SHOWN_H = 161, 30
     c = Canvas(W, H, LIGHT_GREY)
 
-    # The emblem on a small bevelled tile of night sky.
-    c.bevel(0, 0, 33, 33, WHITE, DARK_GREY)
-    c.bevel(1, 1, 32, 32, BLACK, BLACK)
-    tile = (2, 2, 31, 31)
+    # The emblem on a small bevelled tile of night sky, as tall as the shown part.
+    c.bevel(0, 0, 30, 30, WHITE, DARK_GREY)
+    c.bevel(1, 1, 29, 29, BLACK, BLACK)
+    tile = (2, 2, 28, 28)
     night_sky(c, *tile, depth=0.8)
-    emblem = Emblem(14.0, 17.0, 9.0, star=0.55)
-    scatter_stars(c, *tile, 12, 1993,
+    emblem = Emblem(12.6, 15.4, 8.2, star=0.56)
+    scatter_stars(c, *tile, 11, 1993,
                   lambda x, y: emblem.shape(x, y) < 3)
     darken_sky(c, shifted(emblem.shape, 1, 1), tile)
-    emblem.paint(c, tile, 1.6)
+    emblem.paint(c, tile, 1.5)
 
-    face = Face(x_height=15, cap_height=20.5, stroke=3.9, tracking=2.0)
-    text_x, base = 41, 22
+    # The wordmark and the tagline beside it, two lines in the shown height.
+    face = Face(x_height=12, cap_height=16.5, stroke=3.2, tracking=1.6)
+    text_x, base = 36, 18
     word, text_w = face.word("Vantrel", text_x, base)
-    shadow = shifted(word, 1.5, 1.5)
-    for y in range(H):
-        for x in range(34, W):
+    shadow = shifted(word, 1.2, 1.2)
+    for y in range(SHOWN_H):
+        for x in range(31, SHOWN_W):
             if shadow(x + 0.5, y + 0.5) < 0.3:
                 c.put(x, y, DARK_GREY)
-    region = (34, 0, W, H)
-    paint_relief(c, word, base - face.cap_height, base, 1.1, 0.7, region,
+    region = (31, 0, SHOWN_W, SHOWN_H)
+    paint_relief(c, word, base - face.cap_height, base, 0.95, 0.7, region,
                  face=NAVY_FACE, edges=NAVY_BEVEL, outline_colour=NIGHT[0])
 
     tag = "SCREEN SAVER MAKER"
-    draw_tag(c, tag, text_x, base + 4, 1, NIGHT[1])
+    tag_y = base + 4
+    assert text_x + tag_width(tag, 1) <= SHOWN_W and tag_y + 7 <= SHOWN_H
+    draw_tag(c, tag, text_x, tag_y, 1, NIGHT[1])
+
+    for y in range(H):
+        for x in range(W):
+            if x >= SHOWN_W or y >= SHOWN_H:
+                assert c.get(x, y) == LIGHT_GREY, (x, y)
     return c
 
 
