@@ -8,6 +8,8 @@
 #include "shell/ProgramState.h"
 #include "support/ScopedWindowsDirectory.h"
 
+#include "support/Later.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,27 +27,7 @@ using Ids = ChangePasswordDialog;
 
 namespace {
 
-// Runs an action once, `ms` after it was set, from the program's queue (so inside the modal loop).
-class Later : public platform::Window {
-public:
-    Later(std::uint32_t ms, std::function<void()> action) : Window(nullptr, "later"), action_(std::move(action))
-    {
-        setTimer(1, ms);
-    }
-    platform::LResult windowProc(const platform::Message& message) override
-    {
-        if (message.id == platform::WM_TIMER) {
-            killTimer(1);
-            if (auto action = std::move(action_))
-                action();
-            return 0;
-        }
-        return Window::windowProc(message);
-    }
-
-private:
-    std::function<void()> action_;
-};
+using testsupport::Later;
 
 // A message box as it showed.
 struct Box {
