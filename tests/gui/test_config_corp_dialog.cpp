@@ -1,5 +1,8 @@
 #include "test_config_support.h"
 
+#include "password/PasswordCode.h"
+#include "saverfile/SettingsStore.h"
+
 #include <cstdlib>
 
 using namespace platform;
@@ -117,4 +120,26 @@ TEST_F(CorpDialogTest, EscapeAndTheCloseBoxStoreNothing)
         EXPECT_EQ(corpKey("PWProtected"), "0");
         expectNoEffectKeys();
     }
+}
+
+TEST_F(CorpDialogTest, APasswordChangedThenEscapeKeepsThePasswordAndTheOldProtection)
+{
+    writeControlIni("[Screen Saver.Office Fish]\nPWProtected=0\n");
+    vantrel::ReadPasswordEntry();
+    openCorp();
+    click(601); // checked in the dialog only: Escape must not store it
+    whenBoxOpens([](Dialog&, DialogDriver& d) {
+        EXPECT_TRUE(d.type(105, "fish"));
+        EXPECT_TRUE(d.type(106, "fish"));
+        EXPECT_TRUE(d.click(1));
+    });
+    click(602);
+    ASSERT_EQ(opened.size(), 1u);
+    driver().key(DialogDriver::Key::Escape);
+    dialogtest::drain();
+    EXPECT_TRUE(dialog->isDestroyed());
+    dialog.reset();
+    EXPECT_EQ(onDisk("Password", "ScreenSaver"), vantrel::EncodePassword("fish"));
+    EXPECT_EQ(corpKey("PWProtected"), "0");
+    expectNoEffectKeys();
 }
