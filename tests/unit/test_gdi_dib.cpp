@@ -1,4 +1,5 @@
 #include "platform/Bitmap.h"
+#include "support/Bytes.h"
 #include "test_gdi_support.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace {
 using platform::Bitmap;
 using platform::Pixel;
 using platform::pixelOf;
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
+using testsupport::put32;
 using Rows = std::vector<std::vector<Pixel>>;
 
 constexpr Pixel K = pixelOf(0, 0, 0);
@@ -21,18 +23,6 @@ constexpr Pixel G = pixelOf(0, 255, 0);
 constexpr Pixel B = pixelOf(0, 0, 255);
 constexpr Pixel W = pixelOf(255, 255, 255);
 constexpr Pixel Y = pixelOf(255, 255, 0);
-
-void put16(Bytes& b, std::size_t at, std::uint16_t v)
-{
-    b[at] = std::uint8_t(v);
-    b[at + 1] = std::uint8_t(v >> 8);
-}
-
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = std::uint8_t(v >> (8 * i));
-}
 
 // The bitmap-info record of a DIB: the header, the masks (after a 40-byte header, inside a
 // larger one) and the colour table.
@@ -50,13 +40,7 @@ struct Info {
     {
         // The fields of the 40-byte header always, whatever size it claims to have.
         Bytes b(std::max<std::size_t>(headerSize, 40), 0);
-        put32(b, 0, headerSize);
-        put32(b, 4, std::uint32_t(width));
-        put32(b, 8, std::uint32_t(height));
-        put16(b, 12, 1);
-        put16(b, 14, bitCount);
-        put32(b, 16, compression);
-        put32(b, 32, colorsUsed);
+        testsupport::putInfoHeader(b, 0, {headerSize, width, height, bitCount, compression, 0, colorsUsed});
         for (std::size_t i = 0; i < masks.size(); ++i) {
             if (headerSize == 40)
                 b.resize(b.size() + 4);

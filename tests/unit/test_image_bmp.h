@@ -2,6 +2,8 @@
 
 // Builds bitmap files byte by byte for the image and effect tests.
 
+#include "support/Bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -35,17 +37,8 @@ inline BmpSpec spec(std::int32_t width, std::int32_t height, std::uint16_t bits)
     return s;
 }
 
-inline void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
-{
-    out[at] = std::uint8_t(v);
-    out[at + 1] = std::uint8_t(v >> 8);
-}
-
-inline void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = std::uint8_t(v >> (8 * i));
-}
+using testsupport::put16;
+using testsupport::put32;
 
 inline std::size_t strideOf(std::int32_t width, std::uint16_t bits) { return (std::size_t(width) * bits + 31) / 32 * 4; }
 
@@ -115,16 +108,12 @@ inline std::vector<std::uint8_t> makeBmp(BmpSpec s)
     out[0] = 'B';
     out[1] = 'M';
     put32(out, 10, s.pixelOffset.value_or(std::uint32_t(offset)));
-    put32(out, 14, s.infoHeaderSize);
-    if (s.infoHeaderSize >= 40) {
-        put32(out, 18, std::uint32_t(s.width));
-        put32(out, 22, std::uint32_t(s.topDown ? -s.height : s.height));
-        put16(out, 26, 1);
-        put16(out, 28, s.bits);
-        put32(out, 30, s.compression);
-        put32(out, 34, std::uint32_t(bits.size()));
-        put32(out, 46, used);
-    }
+    if (s.infoHeaderSize >= 40)
+        testsupport::putInfoHeader(out, 14,
+            {s.infoHeaderSize, s.width, s.topDown ? -s.height : s.height, s.bits, s.compression,
+                std::uint32_t(bits.size()), used});
+    else
+        put32(out, 14, s.infoHeaderSize);
     for (std::size_t i = 0; i < s.colours.size(); ++i)
         put32(out, 14 + s.infoHeaderSize + 4 * i, s.colours[i]);
     out.insert(out.end(), bits.begin(), bits.end());
