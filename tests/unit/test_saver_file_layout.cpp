@@ -1,6 +1,7 @@
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
 #include "shell/ProgramState.h"
+#include "support/MasterFileTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,12 @@ using testsupport::writeFile;
 
 namespace {
 
-class SaverFileLayoutTest : public ::testing::Test {
+class SaverFileLayoutTest : public testsupport::MasterFileTest {
 protected:
     void SetUp() override
     {
         setenv("VANTREL_WINDOWS_DIR", windowsDir.path().c_str(), 1);
-        auto found = SaverFileLayout::readFrom(testsupport::masterPath());
-        ASSERT_TRUE(found);
-        layout = *found;
-        master = readFile(testsupport::masterPath());
+        MasterFileTest::SetUp();
         state() = ProgramState{};
     }
     void TearDown() override { unsetenv("VANTREL_WINDOWS_DIR"); }
@@ -48,8 +46,6 @@ protected:
 
     TempDir dir;
     TempDir windowsDir;
-    SaverFileLayout layout;
-    std::vector<std::uint8_t> master;
 };
 
 TEST_F(SaverFileLayoutTest, OffsetsComeFromTheExecutablesOwnHeaders)

@@ -2,23 +2,23 @@
 #include "saverfile/SaverWriter.h"
 #include "saverfile/StartupReading.h"
 #include "shell/ProgramState.h"
+#include "support/Bytes.h"
+#include "support/MasterFileTest.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantrel;
+using testsupport::Bytes;
+using testsupport::fileNamesIn;
+using testsupport::put32;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
@@ -27,31 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put32(Bytes& bytes, std::size_t offset, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = std::uint8_t(value >> (8 * i));
-}
-
-std::vector<std::string> namesIn(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class SaverWriterTest : public ::testing::Test {
+class SaverWriterTest : public testsupport::MasterFileTest {
 protected:
     void SetUp() override
     {
-        auto found = SaverFileLayout::readFrom(testsupport::masterPath());
-        ASSERT_TRUE(found);
-        layout = *found;
-        master = readFile(testsupport::masterPath());
+        MasterFileTest::SetUp();
         picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
     }
 
@@ -83,8 +63,6 @@ protected:
     }
 
     TempDir dir;
-    SaverFileLayout layout;
-    Bytes master;
     std::string picture;
 };
 
@@ -150,7 +128,7 @@ TEST_F(SaverWriterTest, TheTargetIsNamedExactlyAndIsAProgram)
         SCOPED_TRACE(name);
         const auto target = dir / name;
         ASSERT_TRUE(writer().write(target.string(), picture, {}).written());
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(fileNamesIn(dir.path()), std::vector<std::string>{name});
         struct stat info {};
         ASSERT_EQ(::stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0755u);
@@ -170,7 +148,7 @@ TEST_F(SaverWriterTest, ALongerFileOfTheSameNameIsReplacedWhole)
     const SaverWriter::Settings settings{{1, 2, 3}, false, false, true, "Again"};
     ASSERT_TRUE(writer().write(target.string(), picture, settings).written());
     EXPECT_TRUE(readFile(target) == expected(readFile(picture), settings, "Again"));
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"again.scr"});
+    EXPECT_EQ(fileNamesIn(dir.path()), std::vector<std::string>{"again.scr"});
 }
 
 TEST_F(SaverWriterTest, AFailureWritesNothingAndKeepsAnExistingTarget)
@@ -213,7 +191,7 @@ TEST_F(SaverWriterTest, AFailureWritesNothingAndKeepsAnExistingTarget)
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.message, c.message);
         EXPECT_TRUE(readFile(target) == old);
-        EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"kept.scr", "short", "sub"}));
+        EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"kept.scr", "short", "sub"}));
         EXPECT_TRUE(fs::is_empty(dir / "sub"));
     }
 }
@@ -242,9 +220,7 @@ TEST_F(SaverWriterTest, AFullDiskLeavesNoFileAndSaysSo)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipeEnds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{layout.executablePartSize / 2, layout.executablePartSize / 2};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        testsupport::limitFileSize(layout.executablePartSize / 2);
         const auto result = writer().write(target.string(), picture, {});
         const std::string report = std::to_string(int(result.outcome)) + "\n" + result.message;
         const bool sent = ::write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size());
@@ -263,7 +239,7 @@ TEST_F(SaverWriterTest, AFullDiskLeavesNoFileAndSaysSo)
     EXPECT_EQ(report, std::to_string(int(SaverWriter::Outcome::TargetUnwritable)) + "\nCannot write " + target.string()
                           + ": File too large");
     EXPECT_TRUE(readFile(target) == old);
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"full.scr"});
+    EXPECT_EQ(fileNamesIn(dir.path()), std::vector<std::string>{"full.scr"});
 }
 
 }

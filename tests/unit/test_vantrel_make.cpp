@@ -1,22 +1,22 @@
-#include "saverfile/SaverFileLayout.h"
+#include "support/Bytes.h"
+#include "support/MasterFileTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <map>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantrel;
+using testsupport::Bytes;
+using testsupport::get32;
 using testsupport::readFile;
+using testsupport::readText;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -24,40 +24,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
-std::string readText(const fs::path& path)
-{
-    const auto bytes = readFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::uint32_t get32(const Bytes& bytes, std::size_t offset)
-{
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | std::uint32_t(bytes[offset + 3]) << 24;
-}
-
-class VantrelMakeTest : public ::testing::Test {
+class VantrelMakeTest : public testsupport::MasterFileTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fs::exists(tool)) << tool << " is not built";
-        auto found = SaverFileLayout::readFrom(testsupport::masterPath());
-        ASSERT_TRUE(found);
-        layout = *found;
-        master = readFile(testsupport::masterPath());
+        MasterFileTest::SetUp();
     }
 
     // Runs the built tool with `arguments`; `environment` sets (or, for no value, removes)
     // variables, and `fileSizeLimit` stands in for a disk that fills up.
     ToolRun run(const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment = {},
-            std::optional<rlim_t> fileSizeLimit = std::nullopt)
+            std::optional<std::uintmax_t> fileSizeLimit = std::nullopt)
     {
         const auto outPath = io.path() / "stdout";
         const auto errPath = io.path() / "stderr";
@@ -74,11 +58,8 @@ protected:
                 else
                     ::unsetenv(name.c_str());
             }
-            if (fileSizeLimit) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
+            if (fileSizeLimit)
+                testsupport::limitFileSize(*fileSizeLimit);
             std::vector<char*> argv{const_cast<char*>(tool.c_str())};
             for (const auto& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -99,8 +80,6 @@ protected:
     const std::string picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
     TempDir dir;
     TempDir io;
-    SaverFileLayout layout;
-    Bytes master;
 };
 
 TEST_F(VantrelMakeTest, BadCommandLinesAreRefused)
@@ -232,7 +211,7 @@ TEST_F(VantrelMakeTest, AFailedWriteLeavesNoFileAndSaysWhy)
 
     const Bytes old(10, 'o');
     writeFile(out, old);
-    result = run({picture, out.string()}, {}, rlim_t(layout.executablePartSize / 2));
+    result = run({picture, out.string()}, {}, layout.executablePartSize / 2);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "vantrel-make: Cannot write " + out.string() + ": File too large\n");
     EXPECT_TRUE(readFile(out) == old);
