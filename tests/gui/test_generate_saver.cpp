@@ -48,14 +48,7 @@ protected:
         dialogs.saveAnswers.push_back(target ? std::optional<std::string>(target->string()) : std::nullopt);
         click(105);
     }
-    Names filesInDir() const
-    {
-        Names names;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Names filesInDir() const { return testsupport::fileNamesIn(dir.path()); }
     std::string descriptionIn(const fs::path& saver) const
     {
         const Bytes bytes = testsupport::readFile(saver);

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -21,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Profile;
+using testsupport::readText;
 using testsupport::TempDir;
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    return text;
-}
 
 void writeText(const fs::path& path, std::string_view text)
 {

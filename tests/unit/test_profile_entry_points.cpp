@@ -2,12 +2,12 @@
 #include "platform/WindowsDirectory.h"
 
 #include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -41,12 +41,6 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(WindowsDirectory, FollowsTheEnvironment)
 {
@@ -103,7 +97,7 @@ TEST(PrivateProfile, WritesStayCachedUntilTheNullFlushCreatesTheFolder)
     EXPECT_FALSE(fs::exists(windowsDir));
 
     ASSERT_TRUE(platform::WritePrivateProfileString(nullptr, nullptr, nullptr, "CONTROL.INI"));
-    EXPECT_EQ(readText(controlIni), "[Screen Saver.X]\nPWProtected=1\n");
+    EXPECT_EQ(testsupport::readText(controlIni), "[Screen Saver.X]\nPWProtected=1\n");
     EXPECT_EQ(fs::status(windowsDir).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
