@@ -5,6 +5,7 @@
 #include "platform/BitmapResource.h"
 #include "platform/DeviceCaps.h"
 #include "platform/DeviceContext.h"
+#include "unit/test_gdi_support.h"
 
 #include <cstdlib>
 
@@ -15,10 +16,10 @@ using vantrel::state;
 
 namespace {
 
-constexpr Pixel Grey = pixelOf(192, 192, 192);
-constexpr Pixel Shadow = pixelOf(128, 128, 128);
-constexpr Pixel White = pixelOf(255, 255, 255);
-constexpr Pixel Black = pixelOf(0, 0, 0);
+using gditest::Black;
+using gditest::Grey;
+using gditest::Shadow;
+using gditest::White;
 
 // The check mark's top-right end, and a point of the box's inside it never touches.
 bool showsCheckMark(const Bitmap& box) { return box.pixel(9, 2) == Black && box.pixel(3, 6) == Black; }

@@ -15,10 +15,10 @@ using vantrel::OwnerDrawButton;
 
 namespace {
 
-constexpr Pixel Grey = pixelOf(192, 192, 192);
-constexpr Pixel Shadow = pixelOf(128, 128, 128);
-constexpr Pixel White = pixelOf(255, 255, 255);
-constexpr Pixel Black = pixelOf(0, 0, 0);
+using gditest::Black;
+using gditest::Grey;
+using gditest::Shadow;
+using gditest::White;
 constexpr Pixel Marker = pixelOf(255, 0, 255); // what lay there before the request
 
 const std::map<Pixel, char> Legend = {{Grey, '.'}, {Shadow, 's'}, {White, 'w'}, {Black, 'k'}, {Marker, 'm'}};

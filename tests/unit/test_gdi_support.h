@@ -10,6 +10,12 @@
 
 namespace gditest {
 
+// The colours of the raised and pressed control look: face, shadow, highlight and ink.
+inline constexpr platform::Pixel Grey = platform::pixelOf(192, 192, 192);
+inline constexpr platform::Pixel Shadow = platform::pixelOf(128, 128, 128);
+inline constexpr platform::Pixel White = platform::pixelOf(255, 255, 255);
+inline constexpr platform::Pixel Black = platform::pixelOf(0, 0, 0);
+
 // One character a pixel, rows top down, through `legend`; '?' for a colour it lacks.
 inline std::vector<std::string> picture(const platform::Bitmap& bitmap, const std::map<platform::Pixel, char>& legend)
 {
