@@ -7,7 +7,6 @@
 #include "platform/Display.h"
 #include "platform/EventLoop.h"
 #include "saverfile/SaverFileLayout.h"
-#include "saverfile/SettingsStore.h"
 #include "shell/ProgramState.h"
 
 namespace vantrel {

@@ -3,7 +3,6 @@
 #include "platform/Controls.h"
 #include "platform/DialogDriver.h"
 #include "platform/MessageBox.h"
-#include "platform/TextRenderer.h"
 
 #include <gtest/gtest.h>
 

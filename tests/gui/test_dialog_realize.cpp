@@ -1,4 +1,3 @@
-#include "platform/Controls.h"
 #include "platform/Dialog.h"
 #include "platform/DialogDriver.h"
 #include "platform/EventLoop.h"
