@@ -1,6 +1,5 @@
 #include "platform/NativeWindow.h"
 
-#include "platform/EventLoop.h"
 #include "platform/Window.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 #include "test_config_support.h"
 
 #include "platform/Controls.h"
-#include "platform/MessageBox.h"
 #include "saverfile/StartupReading.h"
 
 #include <csignal>
