@@ -70,10 +70,7 @@ public:
     bool resting() const { return resting_; }
     bool firstPaint() const { return firstPaint_; }
     bool paletteDirty() const { return paletteDirty_; }
-    std::uint32_t playStart() const { return playStart_; }
-    std::uint32_t restStart() const { return restStart_; }
     const platform::Bitmap& screenCopy() const { return screenCopy_; }
-    const platform::Bitmap& spriteCanvas() const { return spriteCanvas_; }
 
 private:
     bool longAgo(std::uint32_t moment) const;

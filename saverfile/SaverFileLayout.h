@@ -24,8 +24,6 @@ struct SaverFileLayout {
     // The config block as the record number of a file taken as 4-byte records.
     std::uint32_t configBlockRecord() const { return configBlockOffset / 4; }
     std::uint32_t imageTailOffset() const { return executablePartSize; }
-    // The shortest file the start-up reading can read its records from.
-    std::uint32_t minimumReadableSize() const { return configBlockOffset + ConfigBlockSize; }
 
     // Reads the layout from the ELF headers of the executable at `path`; no value when the
     // file is not an executable with both sections.

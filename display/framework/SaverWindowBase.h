@@ -19,8 +19,6 @@ public:
     platform::LResult windowProc(const platform::Message& message) override;
     platform::LResult defaultProcessing(const platform::Message& message) override;
 
-    platform::Point startCursorPos() const { return startCursorPos_; }
-
 protected:
     std::string className() const override { return "ScreenSaverClass"; }
     void describeClass(platform::WindowClass& windowClass) const override;
