@@ -16,7 +16,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Chooses the main window, creates and shows it; then runs MessageLoop. Returns the exit code.
+    // Chooses the main window, creates and shows it; then runs messageLoop(). Returns the exit code.
     int run();
 
     Window* mainWindow() const { return mainWindow_.get(); }
