@@ -30,7 +30,7 @@ inline std::uint32_t get32(const Bytes& bytes, std::size_t at)
 
 // The fields of a 40-byte bitmap-info header, whatever size it claims; the rest stays zero.
 struct InfoHeader {
-    std::uint32_t size = 40;
+    std::uint32_t headerSize = 40;
     std::int32_t width = 1;
     std::int32_t height = 1;
     std::uint16_t bitCount = 8;
@@ -42,7 +42,7 @@ struct InfoHeader {
 // Writes `header` at `at`; `bytes` must hold 40 bytes from there.
 inline void putInfoHeader(Bytes& bytes, std::size_t at, const InfoHeader& header)
 {
-    put32(bytes, at, header.size);
+    put32(bytes, at, header.headerSize);
     put32(bytes, at + 4, std::uint32_t(header.width));
     put32(bytes, at + 8, std::uint32_t(header.height));
     put16(bytes, at + 12, 1);

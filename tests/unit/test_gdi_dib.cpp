@@ -26,13 +26,7 @@ constexpr Pixel Y = pixelOf(255, 255, 0);
 
 // The bitmap-info record of a DIB: the header, the masks (after a 40-byte header, inside a
 // larger one) and the colour table.
-struct Info {
-    std::uint32_t headerSize = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t bitCount = 8;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
+struct Info : testsupport::InfoHeader {
     std::vector<Pixel> colours;
     std::vector<std::uint32_t> masks;
 
@@ -40,7 +34,7 @@ struct Info {
     {
         // The fields of the 40-byte header always, whatever size it claims to have.
         Bytes b(std::max<std::size_t>(headerSize, 40), 0);
-        testsupport::putInfoHeader(b, 0, {headerSize, width, height, bitCount, compression, 0, colorsUsed});
+        testsupport::putInfoHeader(b, 0, *this);
         for (std::size_t i = 0; i < masks.size(); ++i) {
             if (headerSize == 40)
                 b.resize(b.size() + 4);
@@ -169,7 +163,7 @@ TEST(DibDecoder, ColoursPastTheTableAreBlack)
 {
     // Colours used says 2: indices 2 and up are black even though the record holds more.
     Info used = paletted(8, 4, 1, {R, G, B, W});
-    used.colorsUsed = 2;
+    used.coloursUsed = 2;
     EXPECT_EQ(decoded(used, {0, 1, 2, 3}), (Rows{{R, G, K, K}}));
 
     // The record itself stops after two entries of the 16 a 4-bit bitmap may use.
@@ -177,7 +171,7 @@ TEST(DibDecoder, ColoursPastTheTableAreBlack)
 
     // A colours-used count far beyond the record reads only what is there.
     Info huge = paletted(8, 2, 1, {Y});
-    huge.colorsUsed = 305402420;
+    huge.coloursUsed = 305402420;
     EXPECT_EQ(decoded(huge, {0, 200, 0, 0}), (Rows{{Y, K}}));
 }
 
