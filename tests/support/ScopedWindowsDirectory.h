@@ -1,10 +1,7 @@
 #pragma once
 
+#include "support/ScopedVariable.h"
 #include "support/TestSupport.h"
-
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace testsupport {
 
@@ -12,19 +9,7 @@ namespace testsupport {
 // lives, and puts the old setting back afterwards.
 class ScopedWindowsDirectory {
 public:
-    ScopedWindowsDirectory()
-    {
-        if (const char* old = std::getenv(Variable))
-            old_ = old;
-        setenv(Variable, dir_.path().c_str(), 1);
-    }
-    ~ScopedWindowsDirectory()
-    {
-        if (old_)
-            setenv(Variable, old_->c_str(), 1);
-        else
-            unsetenv(Variable);
-    }
+    ScopedWindowsDirectory() = default;
     ScopedWindowsDirectory(const ScopedWindowsDirectory&) = delete;
     ScopedWindowsDirectory& operator=(const ScopedWindowsDirectory&) = delete;
 
@@ -32,9 +17,8 @@ public:
     std::filesystem::path controlIni() const { return dir_.path() / "CONTROL.INI"; }
 
 private:
-    static constexpr const char* Variable = "VANTREL_WINDOWS_DIR";
     TempDir dir_;
-    std::optional<std::string> old_;
+    ScopedVariable variable_{"VANTREL_WINDOWS_DIR", dir_.path().c_str()};
 };
 
 }
