@@ -2,11 +2,11 @@
 #include "saverfile/StartupReading.h"
 #include "shell/ProgramState.h"
 #include "support/MasterFileTest.h"
+#include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 using namespace vantrel;
@@ -20,11 +20,9 @@ class SaverFileLayoutTest : public testsupport::MasterFileTest {
 protected:
     void SetUp() override
     {
-        setenv("VANTREL_WINDOWS_DIR", windowsDir.path().c_str(), 1);
         MasterFileTest::SetUp();
         state() = ProgramState{};
     }
-    void TearDown() override { unsetenv("VANTREL_WINDOWS_DIR"); }
 
     // A copy of the master with some bytes changed, read as the running program's own file.
     bool readPatched(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> patches, StartupReadError& error)
@@ -45,7 +43,7 @@ protected:
     std::uint32_t record(int k) const { return layout.configBlockOffset + 4 * std::uint32_t(k - 1); }
 
     TempDir dir;
-    TempDir windowsDir;
+    testsupport::ScopedWindowsDirectory windowsDir;
 };
 
 TEST_F(SaverFileLayoutTest, OffsetsComeFromTheExecutablesOwnHeaders)
