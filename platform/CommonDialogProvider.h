@@ -16,9 +16,9 @@ class CommonDialogProvider {
 public:
     virtual ~CommonDialogProvider() = default;
 
-    // "File Open" for `spec`, a directory and a file mask as the system passes it
+    // "File Open" for `pattern`, a directory and a file mask as the system passes it
     // ("\windows\*.bmp"); the full path of the chosen file.
-    virtual std::optional<std::string> openFile(Window* owner, const std::string& spec) = 0;
+    virtual std::optional<std::string> openFile(Window* owner, const std::string& pattern) = 0;
     // "File Save As", starting at `initialPath` ("\windows\vttest.scr"); the chosen path.
     virtual std::optional<std::string> saveFile(Window* owner, const std::string& initialPath) = 0;
     // The colour dialog, starting at `initial`; the custom colours are read and written back.

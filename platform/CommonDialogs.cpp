@@ -62,9 +62,9 @@ QString existingDirectory(const QString& directory)
 
 class QtCommonDialogs : public CommonDialogProvider {
 public:
-    std::optional<std::string> openFile(Window* owner, const std::string& spec) override
+    std::optional<std::string> openFile(Window* owner, const std::string& pattern) override
     {
-        const QFileInfo resolved(fromPath(resolveDosPath(spec)));
+        const QFileInfo resolved(fromPath(resolveDosPath(pattern)));
         QString directory = resolved.path();
         QString mask = resolved.fileName();
         if (resolved.isDir() || mask.isEmpty()) {
@@ -139,9 +139,9 @@ CommonDialogProvider& active()
 
 }
 
-std::optional<std::string> CommonDialogs::openFile(Window* owner, std::string_view spec)
+std::optional<std::string> CommonDialogs::openFile(Window* owner, std::string_view pattern)
 {
-    return active().openFile(owner, std::string(spec));
+    return active().openFile(owner, std::string(pattern));
 }
 
 std::optional<std::string> CommonDialogs::saveFile(Window* owner, std::string_view initialPath)

@@ -25,9 +25,9 @@ public:
     std::optional<ColorRef> colour;
     std::string asked;
 
-    std::optional<std::string> openFile(Window*, const std::string& spec) override
+    std::optional<std::string> openFile(Window*, const std::string& pattern) override
     {
-        asked = "open " + spec;
+        asked = "open " + pattern;
         return file;
     }
     std::optional<std::string> saveFile(Window*, const std::string& initialPath) override
