@@ -195,7 +195,7 @@ TEST_F(SaverWindowTest, AMissingImageShowsOnlyTheBackgroundAndTheNotice)
 
 TEST_F(SaverWindowTest, ATooLargeImageIsRefusedWithItsNotice)
 {
-    useImage(bmptest::makeBmp(bmptest::spec(401, 250, 8)));
+    useImage(bmptest::makeBmp(bmptest::recipe(401, 250, 8)));
     SaverWindow& w = open();
     EXPECT_FALSE(w.imageMissing());
     EXPECT_TRUE(w.imageTooLarge());
@@ -205,7 +205,7 @@ TEST_F(SaverWindowTest, ATooLargeImageIsRefusedWithItsNotice)
     EXPECT_GT(otherThan(background, {0, 10, 400, 26}), 1000);
     EXPECT_EQ(otherThan(background, {0, 40, w.clientRect().right, w.clientRect().bottom}), 0);
 
-    useImage(bmptest::makeBmp(bmptest::spec(400, 250, 8)));
+    useImage(bmptest::makeBmp(bmptest::recipe(400, 250, 8)));
     SaverWindow& accepted = open();
     EXPECT_FALSE(accepted.imageTooLarge());
     EXPECT_NE(accepted.generator(), nullptr);
@@ -235,7 +235,7 @@ TEST_F(SaverWindowTest, ACompressedImageIsShownCorrectlyAndNeverPlayed)
 
 TEST_F(SaverWindowTest, TheTrueColourNoticeOnlyOnDisplaysOfEightBits)
 {
-    useImage(bmptest::makeBmp(bmptest::spec(20, 10, 24)));
+    useImage(bmptest::makeBmp(bmptest::recipe(20, 10, 24)));
     for (const char* bits : {"8", "32"}) {
         setenv("VANTREL_DISPLAY_BITS", bits, 1);
         SaverWindow& w = open();

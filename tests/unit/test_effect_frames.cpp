@@ -9,7 +9,7 @@
 #include <cstring>
 
 using namespace vantrel;
-using bmptest::BmpSpec;
+using bmptest::BmpRecipe;
 using bmptest::makeBmp;
 using effecttest::Harness;
 
@@ -112,13 +112,13 @@ private:
 // (which the frames must never copy).
 std::vector<std::uint8_t> patterned(int width, int height, std::uint16_t bits)
 {
-    BmpSpec spec = bmptest::spec(width, height, bits);
-    spec.pixel = [bits](int x, int y) -> std::uint32_t {
+    BmpRecipe recipe = bmptest::recipe(width, height, bits);
+    recipe.pixel = [bits](int x, int y) -> std::uint32_t {
         if (bits == 24)
             return std::uint32_t((x + 1) | ((y + 1) << 16)) ^ 0x00A000u;
         return std::uint32_t(x * 7 + y * 13 + 1);
     };
-    auto rows = bmptest::rowsOf(spec);
+    auto rows = bmptest::rowsOf(recipe);
     const std::size_t stride = bmptest::strideOf(width, bits);
     const std::size_t used = (std::size_t(width) * bits + 7) / 8;
     for (int y = 0; y < height; ++y) {
@@ -127,8 +127,8 @@ std::vector<std::uint8_t> patterned(int width, int height, std::uint16_t bits)
         if (bits == 4 && width % 2)
             rows[stride * std::size_t(y) + used - 1] |= 0x0C;
     }
-    spec.rawBits = rows;
-    return makeBmp(spec);
+    recipe.rawBits = rows;
+    return makeBmp(recipe);
 }
 
 constexpr FrameBackground Background{5, {0xEE, 0xDD, 0xCC}};
@@ -157,10 +157,10 @@ TEST(EffectFrames, MatchTheStepByStepDefinitionAtEverySize)
 TEST(EffectFrames, TheBuiltInPicturesSizeTurnsAsExpected)
 {
     // A 24-bit picture of the built-in's size: blue and green hold the column, red the row.
-    BmpSpec spec = bmptest::spec(290, 78, 24);
-    spec.pixel = [](int x, int y) { return std::uint32_t((x + 1) | ((y + 1) << 16)); };
+    BmpRecipe recipe = bmptest::recipe(290, 78, 24);
+    recipe.pixel = [](int x, int y) { return std::uint32_t((x + 1) | ((y + 1) << 16)); };
     const FrameBackground background{0, {0xFF, 0xFF, 0xFF}};
-    Harness harness(makeBmp(spec), EffectSet::all(), background);
+    Harness harness(makeBmp(recipe), EffectSet::all(), background);
     harness.computeAll();
     const std::size_t stride = harness.source->rowStride();
     const std::size_t header = harness.source->headerSize();
@@ -242,9 +242,9 @@ TEST(EffectFrames, NarrowImagesTurnThroughAtLeastTenPixels)
 TEST(EffectFrames, WritePixelTakesNibblesByColumnParity)
 {
     // A 3 x 1 4-bit image: pixels 0xA, 0xB, 0xC.
-    BmpSpec spec = bmptest::spec(3, 1, 4);
-    spec.pixel = [](int x, int) { return std::uint32_t(0xA + x); };
-    Harness harness(makeBmp(spec), EffectSet::all(), FrameBackground{0x17, {}});
+    BmpRecipe recipe = bmptest::recipe(3, 1, 4);
+    recipe.pixel = [](int x, int) { return std::uint32_t(0xA + x); };
+    Harness harness(makeBmp(recipe), EffectSet::all(), FrameBackground{0x17, {}});
     auto buffer = FrameBuffer::allocate(harness.source->blockSize());
     ASSERT_TRUE(buffer);
     buffer->lock(*harness.source);

@@ -7,7 +7,7 @@
 #include <set>
 
 using namespace vantrel;
-using bmptest::BmpSpec;
+using bmptest::BmpRecipe;
 using bmptest::makeBmp;
 using effecttest::Harness;
 
@@ -20,15 +20,15 @@ bool pixelsAllZero(const std::vector<std::uint8_t>& frame, const SourceImage& so
 
 std::vector<std::uint8_t> bmp(std::uint16_t bits, std::optional<std::uint32_t> coloursUsed = {}, std::uint32_t compression = 0)
 {
-    BmpSpec spec = bmptest::spec(21, 11, bits);
-    spec.compression = compression;
-    spec.coloursUsed = coloursUsed;
+    BmpRecipe recipe = bmptest::recipe(21, 11, bits);
+    recipe.compression = compression;
+    recipe.coloursUsed = coloursUsed;
     if (coloursUsed)
-        spec.colours.assign(*coloursUsed, 0x405060);
-    spec.pixel = [](int x, int y) { return std::uint32_t(1 + x + y) * 0x010203u; };
+        recipe.colours.assign(*coloursUsed, 0x405060);
+    recipe.pixel = [](int x, int y) { return std::uint32_t(1 + x + y) * 0x010203u; };
     if (compression == 1)
-        spec.rawBits = {21, 7, 0, 0, 21, 9, 0, 1}; // two runs, end of line, end of bitmap
-    return makeBmp(spec);
+        recipe.rawBits = {21, 7, 0, 0, 21, 9, 0, 1}; // two runs, end of line, end of bitmap
+    return makeBmp(recipe);
 }
 
 }
@@ -126,7 +126,7 @@ TEST(EffectGenerator, BlackAndWhiteAndCompressedImagesGetZeroFrames)
 
 TEST(EffectGenerator, ImagesItCannotTurnKeepTheirStillImage)
 {
-    BmpSpec onePixelColour = bmptest::spec(21, 11, 1);
+    BmpRecipe onePixelColour = bmptest::recipe(21, 11, 1);
     onePixelColour.coloursUsed = 1;
     onePixelColour.colours = {0x112233};
     const std::vector<std::uint8_t> files[] = {bmp(16), bmp(32), makeBmp(onePixelColour)};

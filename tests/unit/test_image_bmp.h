@@ -12,7 +12,7 @@
 
 namespace bmptest {
 
-struct BmpSpec {
+struct BmpRecipe {
     std::int32_t width = 4;
     std::int32_t height = 4;
     std::uint16_t bits = 8;
@@ -28,9 +28,9 @@ struct BmpSpec {
     std::vector<std::uint8_t> rawBits;         // when set, used instead of rows made from `pixel`
 };
 
-inline BmpSpec spec(std::int32_t width, std::int32_t height, std::uint16_t bits)
+inline BmpRecipe recipe(std::int32_t width, std::int32_t height, std::uint16_t bits)
 {
-    BmpSpec s;
+    BmpRecipe s;
     s.width = width;
     s.height = height;
     s.bits = bits;
@@ -43,7 +43,7 @@ using testsupport::put32;
 inline std::size_t strideOf(std::int32_t width, std::uint16_t bits) { return (std::size_t(width) * bits + 31) / 32 * 4; }
 
 // The stored rows, bottom row first.
-inline std::vector<std::uint8_t> rowsOf(const BmpSpec& s)
+inline std::vector<std::uint8_t> rowsOf(const BmpRecipe& s)
 {
     const std::size_t stride = strideOf(s.width, s.bits);
     std::vector<std::uint8_t> rows(stride * std::size_t(s.height));
@@ -85,7 +85,7 @@ inline std::vector<std::uint32_t> defaultColours(std::uint16_t bits)
     return colours;
 }
 
-inline std::vector<std::uint8_t> makeBmp(BmpSpec s)
+inline std::vector<std::uint8_t> makeBmp(BmpRecipe s)
 {
     if (s.colours.empty())
         s.colours = defaultColours(s.bits);

@@ -9,7 +9,7 @@
 #include <cstring>
 
 using namespace vantrel;
-using bmptest::BmpSpec;
+using bmptest::BmpRecipe;
 using bmptest::makeBmp;
 
 namespace {
@@ -98,7 +98,7 @@ TEST(ImageLoader, FilesThatCannotBeReadAreMissing)
     EXPECT_EQ(ImageLoader::LoadImage((dir / "bare").string(), layout->imageTailOffset(), *palette).problem,
         ImageProblem::TooShort);
 
-    auto notBitmap = makeBmp(BmpSpec{});
+    auto notBitmap = makeBmp(BmpRecipe{});
     notBitmap[0] = 'M';
     testsupport::writeFile(dir / "text.bmp", notBitmap);
     EXPECT_EQ(ImageLoader::LoadImage((dir / "text.bmp").string(), 0, *palette).problem, ImageProblem::NotABitmap);
@@ -107,9 +107,9 @@ TEST(ImageLoader, FilesThatCannotBeReadAreMissing)
 TEST(ImageLoader, ReadsLargeFilesWholeInChunks)
 {
     // Over 3 chunks of 16384 bytes, with a partial last one.
-    BmpSpec spec = bmptest::spec(250, 200, 8);
-    spec.pixel = [](int x, int y) { return std::uint32_t((x * 7 + y * 13) & 0xFF); };
-    const auto file = makeBmp(spec);
+    BmpRecipe recipe = bmptest::recipe(250, 200, 8);
+    recipe.pixel = [](int x, int y) { return std::uint32_t((x * 7 + y * 13) & 0xFF); };
+    const auto file = makeBmp(recipe);
     ASSERT_GT(file.size(), 3 * ImageLoader::ChunkSize);
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "big.bmp", file);
@@ -122,7 +122,7 @@ TEST(ImageLoader, ReadsLargeFilesWholeInChunks)
 
 TEST(ImageLoader, RefusesWhatItCannotShow)
 {
-    const auto good = makeBmp(bmptest::spec(8, 4, 8));
+    const auto good = makeBmp(bmptest::recipe(8, 4, 8));
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
@@ -178,13 +178,13 @@ TEST(ImageLoader, ColourCountFollowsColoursUsedAndBitCount)
         {24, 256, 256, 0, 256},
     };
     for (const Case& c : cases) {
-        BmpSpec spec = bmptest::spec(6, 3, c.bits);
-        spec.compression = c.compression;
-        spec.coloursUsed = c.coloursUsed;
-        spec.colours.assign(c.tableEntries, 0x102030);
+        BmpRecipe recipe = bmptest::recipe(6, 3, c.bits);
+        recipe.compression = c.compression;
+        recipe.coloursUsed = c.coloursUsed;
+        recipe.colours.assign(c.tableEntries, 0x102030);
         if (c.compression != 0)
-            spec.rawBits = {0, 1}; // end of bitmap
-        auto loaded = loadBytes(makeBmp(spec));
+            recipe.rawBits = {0, 1}; // end of bitmap
+        auto loaded = loadBytes(makeBmp(recipe));
         ASSERT_TRUE(loaded.outcome.image) << c.bits << " bits, " << describe(loaded.outcome.problem);
         SourceImage& image = *loaded.outcome.image;
         EXPECT_EQ(image.headerSize(), 40 + 4 * c.tableEntries);
@@ -207,9 +207,9 @@ TEST(ImageLoader, RowStrideByBitCount)
         {127, 1, 128},                                                // 1 bit: the width rounded up, never used
     };
     for (const Case& c : cases) {
-        BmpSpec spec = bmptest::spec(c.width, 1, c.bits);
-        spec.pixel = [](int, int) { return 0u; };
-        auto loaded = loadBytes(makeBmp(spec));
+        BmpRecipe recipe = bmptest::recipe(c.width, 1, c.bits);
+        recipe.pixel = [](int, int) { return 0u; };
+        auto loaded = loadBytes(makeBmp(recipe));
         ASSERT_TRUE(loaded.outcome.image);
         EXPECT_EQ(loaded.outcome.image->rowStride(), c.stride) << c.width << " x " << c.bits << " bits";
     }
@@ -225,9 +225,9 @@ TEST(ImageLoader, TooLargeAbove100000Pixels)
         {400, 251, true}, {32767, 32767, true}, {40000, 1, true}};
     for (const Case& c : cases) {
         // The header alone: a file this size need not hold its rows to be judged.
-        BmpSpec spec = bmptest::spec(std::min(c.width, 32767), c.height, 8);
-        spec.rawBits = {0};
-        auto file = makeBmp(spec);
+        BmpRecipe recipe = bmptest::recipe(std::min(c.width, 32767), c.height, 8);
+        recipe.rawBits = {0};
+        auto file = makeBmp(recipe);
         bmptest::put32(file, 18, std::uint32_t(c.width));
         auto loaded = loadBytes(file);
         if (c.width > 32767) {
@@ -241,9 +241,9 @@ TEST(ImageLoader, TooLargeAbove100000Pixels)
 
 TEST(ImageLoader, TruncatedRowsAreZeroAndNeverReadPastTheBlock)
 {
-    BmpSpec spec = bmptest::spec(30, 20, 24);
-    spec.pixel = [](int x, int y) { return 0x010101u * std::uint32_t(1 + x + y); };
-    const auto whole = makeBmp(spec);
+    BmpRecipe recipe = bmptest::recipe(30, 20, 24);
+    recipe.pixel = [](int x, int y) { return 0x010101u * std::uint32_t(1 + x + y); };
+    const auto whole = makeBmp(recipe);
     const std::size_t cut = whole.size() - 5 * 92 - 7; // the last 5 rows and a bit of another
     auto loaded = loadBytes(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
     ASSERT_TRUE(loaded.outcome.image);
@@ -258,11 +258,11 @@ TEST(ImageLoader, TruncatedRowsAreZeroAndNeverReadPastTheBlock)
 TEST(ImageLoader, TopDownRowsAreTurnedBottomUp)
 {
     for (std::uint16_t bits : {4, 8, 24, 32}) {
-        BmpSpec spec = bmptest::spec(7, 5, bits);
-        spec.pixel = [bits](int x, int y) { return std::uint32_t(x + 2 * y) * (bits > 8 ? 0x030507u : 1u); };
-        auto bottomUp = loadBytes(makeBmp(spec));
-        spec.topDown = true;
-        auto topDown = loadBytes(makeBmp(spec));
+        BmpRecipe recipe = bmptest::recipe(7, 5, bits);
+        recipe.pixel = [bits](int x, int y) { return std::uint32_t(x + 2 * y) * (bits > 8 ? 0x030507u : 1u); };
+        auto bottomUp = loadBytes(makeBmp(recipe));
+        recipe.topDown = true;
+        auto topDown = loadBytes(makeBmp(recipe));
         ASSERT_TRUE(bottomUp.outcome.image && topDown.outcome.image);
         EXPECT_EQ(topDown.outcome.image->heightField(), 5);
         const auto a = bottomUp.outcome.image->bits(), b = topDown.outcome.image->bits();
@@ -274,10 +274,10 @@ TEST(ImageLoader, TopDownRowsAreTurnedBottomUp)
 TEST(ImageLoader, LaterHeaderFormsKeepTheirColourTableAfterTheHeader)
 {
     for (std::uint32_t headerSize : {52u, 56u, 108u, 124u}) {
-        BmpSpec spec = bmptest::spec(5, 3, 8);
-        spec.infoHeaderSize = headerSize;
-        spec.colours = {0x112233, 0x445566, 0x778899};
-        auto loaded = loadBytes(makeBmp(spec));
+        BmpRecipe recipe = bmptest::recipe(5, 3, 8);
+        recipe.infoHeaderSize = headerSize;
+        recipe.colours = {0x112233, 0x445566, 0x778899};
+        auto loaded = loadBytes(makeBmp(recipe));
         ASSERT_TRUE(loaded.outcome.image) << headerSize;
         const SourceImage& image = *loaded.outcome.image;
         EXPECT_EQ(image.headerSize(), headerSize + 12);
@@ -300,10 +300,10 @@ TEST(ImageLoader, RleThatRunsPastItsRowsStillShowsAsACompressedImage)
     };
     for (const auto& rle : streams) {
         for (std::uint16_t bits : {4, 8}) {
-            BmpSpec spec = bmptest::spec(10, 4, bits);
-            spec.compression = bits == 8 ? 1 : 2;
-            spec.rawBits = rle;
-            auto loaded = loadBytes(makeBmp(spec));
+            BmpRecipe recipe = bmptest::recipe(10, 4, bits);
+            recipe.compression = bits == 8 ? 1 : 2;
+            recipe.rawBits = rle;
+            auto loaded = loadBytes(makeBmp(recipe));
             ASSERT_TRUE(loaded.outcome.image) << describe(loaded.outcome.problem);
             SourceImage& image = *loaded.outcome.image;
             const auto bitmap = image.makeBitmap();

@@ -30,9 +30,9 @@ ToolRun preview(const std::vector<std::string>& args)
 
 std::vector<std::uint8_t> picture(std::uint16_t bits)
 {
-    bmptest::BmpSpec spec = bmptest::spec(37, 23, bits);
-    spec.pixel = [](int x, int y) { return std::uint32_t(x * 5 + y * 3 + 1) * 0x010101u; };
-    return bmptest::makeBmp(spec);
+    bmptest::BmpRecipe recipe = bmptest::recipe(37, 23, bits);
+    recipe.pixel = [](int x, int y) { return std::uint32_t(x * 5 + y * 3 + 1) * 0x010101u; };
+    return bmptest::makeBmp(recipe);
 }
 
 const char* const Effects[] = {"twirl", "flip", "invert"};
@@ -102,7 +102,7 @@ TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
     auto wide = picture(8);
     bmptest::put32(wide, 18, 40000);
     testsupport::writeFile(dir / "wide.bmp", wide);
-    bmptest::BmpSpec big = bmptest::spec(401, 250, 8);
+    bmptest::BmpRecipe big = bmptest::recipe(401, 250, 8);
     testsupport::writeFile(dir / "big.bmp", bmptest::makeBmp(big));
     struct Case {
         std::vector<std::string> args;
