@@ -11,9 +11,9 @@
 #include "platform/Controls.h"
 #include "platform/DialogDriver.h"
 #include "platform/Profile.h"
-#include "saverfile/SaverFileLayout.h"
 #include "shell/ProgramState.h"
 #include "shell/SaverApplication.h"
+#include "support/RunningMaster.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
@@ -129,14 +129,9 @@ protected:
     void SetUp() override
     {
         platform::EventLoop::current().reset();
-        vantrel::state() = vantrel::ProgramState{};
-        auto& s = vantrel::state();
-        s.moduleFileName = testsupport::masterPath().string();
-        s.saverDescription = "Vantrel 1.5";
-        s.settingsSection = MasterSection;
-        const auto layout = vantrel::SaverFileLayout::readFrom(s.moduleFileName);
-        ASSERT_TRUE(layout);
-        vantrel::SaverFileLayout::setRunning(*layout);
+        ASSERT_TRUE(testsupport::startAsTheMaster());
+        vantrel::state().saverDescription = "Vantrel 1.5";
+        vantrel::state().settingsSection = MasterSection;
         platform::CommonDialogs::setProvider(&dialogs);
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "test_config_support.h"
 
 #include "platform/Controls.h"
+#include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
 
 #include <csignal>

@@ -8,8 +8,8 @@
 #include "platform/Controls.h"
 #include "platform/DialogDriver.h"
 #include "platform/EventLoop.h"
-#include "saverfile/SaverFileLayout.h"
 #include "shell/ProgramState.h"
+#include "support/RunningMaster.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
@@ -54,11 +54,7 @@ protected:
     void SetUp() override
     {
         platform::EventLoop::current().reset();
-        state() = ProgramState{};
-        state().moduleFileName = testsupport::masterPath().string();
-        const auto layout = SaverFileLayout::readFrom(state().moduleFileName);
-        ASSERT_TRUE(layout);
-        SaverFileLayout::setRunning(*layout);
+        ASSERT_TRUE(testsupport::startAsTheMaster());
         state().saverDescription = Description;
         state().settingsSection = std::string("Screen Saver.") + Description;
         // Every box that opens is seen and answered by the script; one the script does not

@@ -2,8 +2,8 @@
 #include "image/ImageLoader.h"
 #include "platform/Display.h"
 #include "platform/EventLoop.h"
-#include "saverfile/SaverFileLayout.h"
 #include "shell/ProgramState.h"
+#include "support/RunningMaster.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 #include "unit/test_image_bmp.h"
@@ -40,11 +40,7 @@ protected:
     {
         platform::EventLoop::current().reset();
         platform::EventLoop::current().setClock([this] { return now; });
-        state() = ProgramState{};
-        state().moduleFileName = testsupport::masterPath().string();
-        const auto layout = SaverFileLayout::readFrom(state().moduleFileName);
-        ASSERT_TRUE(layout);
-        SaverFileLayout::setRunning(*layout);
+        ASSERT_TRUE(testsupport::startAsTheMaster());
     }
     void TearDown() override
     {
