@@ -2,8 +2,8 @@
 
 #include "display/EffectFrameGenerator.h"
 #include "image/ImageLoader.h"
-#include "image/LittleEndian.h"
 #include "platform/File.h"
+#include "platform/LittleEndian.h"
 
 #include <charconv>
 #include <filesystem>
@@ -66,8 +66,8 @@ public:
         std::vector<std::uint8_t> header(ImageLoader::FileHeaderSize, 0);
         header[0] = 'B';
         header[1] = 'M';
-        writeU32(header, 2, std::uint32_t(header.size() + block.size()));
-        writeU32(header, 10, std::uint32_t(header.size() + source_.headerSize()));
+        platform::writeU32(header, 2, std::uint32_t(header.size() + block.size()));
+        platform::writeU32(header, 10, std::uint32_t(header.size() + source_.headerSize()));
         auto file = platform::File::create(path.string());
         if (!file || file->write(header.data(), header.size()) != header.size()
             || file->write(block.data(), block.size()) != block.size())

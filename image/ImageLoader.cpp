@@ -1,6 +1,6 @@
 #include "image/ImageLoader.h"
 
-#include "image/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,26 +50,26 @@ ImageProblem checkHeader(const std::array<std::uint8_t, ImageLoader::FileHeaderS
 {
     if (block.size() < 4)
         return ImageProblem::TruncatedHeader;
-    const std::uint32_t infoSize = readU32(block, 0);
+    const std::uint32_t infoSize = platform::readU32(block, 0);
     if (!isKnownHeaderSize(infoSize))
         return ImageProblem::UnsupportedHeader;
     if (block.size() < infoSize)
         return ImageProblem::TruncatedHeader;
-    const std::int32_t width = readI32(block, 4);
-    const std::int64_t height = readI32(block, 8);
+    const std::int32_t width = platform::readI32(block, 4);
+    const std::int64_t height = platform::readI32(block, 8);
     if (width <= 0 || width > ImageLoader::MaxDimension || height == 0 || std::abs(height) > ImageLoader::MaxDimension)
         return ImageProblem::BadDimensions;
-    const std::uint16_t bits = readU16(block, 14);
+    const std::uint16_t bits = platform::readU16(block, 14);
     if (!isKnownBitCount(bits))
         return ImageProblem::UnsupportedBitCount;
-    const std::uint32_t compression = readU32(block, 16);
+    const std::uint32_t compression = platform::readU32(block, 16);
     if (compression > 3)
         return ImageProblem::UnsupportedCompression;
     if (!compressionFits(compression, bits))
         return ImageProblem::CompressionMismatch;
     if (height < 0 && (compression == 1 || compression == 2))
         return ImageProblem::TopDownCompressed;
-    const std::uint32_t coloursUsed = readU32(block, 32);
+    const std::uint32_t coloursUsed = platform::readU32(block, 32);
     if (coloursUsed > PaletteBuffer::MaxEntries)
         return ImageProblem::TooManyColours;
     const std::size_t headerSize = infoSize + 4 * std::size_t(coloursInTable(coloursUsed, bits));
@@ -77,7 +77,7 @@ ImageProblem checkHeader(const std::array<std::uint8_t, ImageLoader::FileHeaderS
         return ImageProblem::TruncatedHeader;
     // The rows are taken from right after the colour table; a file that puts them elsewhere
     // would be shown with its colour table or gap read as pixels.
-    if (readU32(fileHeader, 10) != ImageLoader::FileHeaderSize + headerSize)
+    if (platform::readU32(fileHeader, 10) != ImageLoader::FileHeaderSize + headerSize)
         return ImageProblem::PixelsNotAfterColourTable;
     return ImageProblem::None;
 }
@@ -170,13 +170,13 @@ LoadOutcome ImageLoader::prepare(const FileHeader& fileHeader, platform::MemoryB
         return {std::nullopt, problem};
 
     const auto bytes = block.bytes();
-    const std::int32_t width = readI32(bytes, 4);
-    const std::int32_t height = readI32(bytes, 8);
-    const std::uint16_t bits = readU16(bytes, 14);
-    const bool uncompressed = readU32(bytes, 16) == 0 || readU32(bytes, 16) == 3;
+    const std::int32_t width = platform::readI32(bytes, 4);
+    const std::int32_t height = platform::readI32(bytes, 8);
+    const std::uint16_t bits = platform::readU16(bytes, 14);
+    const bool uncompressed = platform::readU32(bytes, 16) == 0 || platform::readU32(bytes, 16) == 3;
     const std::size_t rows = std::size_t(std::abs(height));
     const std::size_t stride = storedRowBytes(width, bits);
-    const std::size_t headerSize = readU32(bytes, 0) + 4 * std::size_t(coloursInTable(readU32(bytes, 32), bits));
+    const std::size_t headerSize = platform::readU32(bytes, 0) + 4 * std::size_t(coloursInTable(platform::readU32(bytes, 32), bits));
     const std::size_t rowsEnd = headerSize + stride * rows;
 
     if (uncompressed && std::int64_t(width) * std::int64_t(rows) <= SourceImage::MaxPixels) {
@@ -190,7 +190,7 @@ LoadOutcome ImageLoader::prepare(const FileHeader& fileHeader, platform::MemoryB
         // An image too large to be shown and cut short is never drawn, so its rows may stay.
         if (rowsEnd <= block.size())
             flipRows(block.data() + headerSize, stride, rows);
-        writeU32(block.bytes(), 8, std::uint32_t(rows));
+        platform::writeU32(block.bytes(), 8, std::uint32_t(rows));
     }
 
     LoadOutcome outcome{SourceImage(std::move(block)), ImageProblem::None};

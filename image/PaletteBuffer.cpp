@@ -1,6 +1,6 @@
 #include "image/PaletteBuffer.h"
 
-#include "image/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ void PaletteBuffer::fill(std::span<const std::uint8_t> colourTable, std::uint32_
 {
     count = std::min({count, MaxEntries, std::uint32_t(colourTable.size() / 4)});
     auto out = block_.bytes();
-    writeU16(out, 0, Version);
-    writeU16(out, 2, std::uint16_t(count));
+    platform::writeU16(out, 0, Version);
+    platform::writeU16(out, 2, std::uint16_t(count));
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto entry = colourTable.subspan(4 * i, 4);
         out[4 + 4 * i] = entry[2];
@@ -29,6 +29,6 @@ void PaletteBuffer::fill(std::span<const std::uint8_t> colourTable, std::uint32_
     }
 }
 
-std::uint16_t PaletteBuffer::entryCount() const { return readU16(record(), 2); }
+std::uint16_t PaletteBuffer::entryCount() const { return platform::readU16(record(), 2); }
 
 }

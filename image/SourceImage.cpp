@@ -1,6 +1,6 @@
 #include "image/SourceImage.h"
 
-#include "image/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace vantrel {
 
@@ -32,12 +32,12 @@ std::uint32_t rowStrideOf(std::uint32_t width, std::uint16_t bitCount)
 SourceImage::SourceImage(platform::MemoryBlock block) : block_(std::move(block))
 {
     const auto bytes = block_.bytes();
-    infoHeaderSize_ = readU32(bytes, 0);
-    widthField_ = readI32(bytes, 4);
-    heightField_ = readI32(bytes, 8);
-    bitCount_ = readU16(bytes, 14);
-    compression_ = readU32(bytes, 16);
-    colourCount_ = colourCountOf(readU32(bytes, 32), bitCount_);
+    infoHeaderSize_ = platform::readU32(bytes, 0);
+    widthField_ = platform::readI32(bytes, 4);
+    heightField_ = platform::readI32(bytes, 8);
+    bitCount_ = platform::readU16(bytes, 14);
+    compression_ = platform::readU32(bytes, 16);
+    colourCount_ = colourCountOf(platform::readU32(bytes, 32), bitCount_);
     headerSize_ = infoHeaderSize_ + 4 * colourCount_;
     rowStride_ = rowStrideOf(imageWidth(), bitCount_);
 }

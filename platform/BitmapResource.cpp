@@ -1,5 +1,6 @@
 #include "platform/BitmapResource.h"
 
+#include "platform/LittleEndian.h"
 #include "resources/Resources.h"
 
 #include <cstdint>
@@ -11,12 +12,6 @@ namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
 
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) | (std::uint32_t(bytes[at + 2]) << 16)
-        | (std::uint32_t(bytes[at + 3]) << 24);
-}
-
 }
 
 std::optional<Bitmap> loadBitmapResource(std::string_view name)
@@ -25,7 +20,7 @@ std::optional<Bitmap> loadBitmapResource(std::string_view name)
     if (file.size() < FileHeaderSize || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
     // The file header says where the pixels start; the bitmap-info record lies between.
-    const std::uint32_t bitsOffset = le32(file, 10);
+    const std::uint32_t bitsOffset = readU32(file, 10);
     if (bitsOffset <= FileHeaderSize || bitsOffset > file.size())
         return std::nullopt;
     return Bitmap::fromDib(file.subspan(FileHeaderSize, bitsOffset - FileHeaderSize), file.subspan(bitsOffset));

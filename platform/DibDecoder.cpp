@@ -1,5 +1,7 @@
 #include "platform/DibDecoder.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -13,13 +15,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 enum class Compression { Rgb, Rle8, Rle4, BitFields };
-
-std::uint16_t u16At(Bytes d, std::size_t at) { return std::uint16_t(d[at] | (d[at + 1] << 8)); }
-std::uint32_t u32At(Bytes d, std::size_t at)
-{
-    return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16)
-        | (std::uint32_t(d[at + 3]) << 24);
-}
 
 // One colour channel of a bit-field pixel, scaled to 8 bits with rounding: a channel of n
 // bits with value v gives round(v * 255 / (2^n - 1)), so full scale is always 255.
@@ -101,13 +96,13 @@ std::optional<Format> parse(Bytes info)
 {
     if (info.size() < 40)
         return std::nullopt;
-    const std::uint32_t headerSize = u32At(info, 0);
+    const std::uint32_t headerSize = readU32(info, 0);
     if (!isKnownHeaderSize(headerSize) || headerSize > info.size())
         return std::nullopt;
 
     Format f;
-    const auto width = std::int64_t(std::int32_t(u32At(info, 4)));
-    auto height = std::int64_t(std::int32_t(u32At(info, 8)));
+    const auto width = std::int64_t(readI32(info, 4));
+    auto height = std::int64_t(readI32(info, 8));
     f.topDown = height < 0;
     height = std::llabs(height);
     if (width < 1 || width > DibDecoder::maxSide || height < 1 || height > DibDecoder::maxSide
@@ -116,11 +111,11 @@ std::optional<Format> parse(Bytes info)
     f.width = int(width);
     f.height = int(height);
 
-    f.bitCount = u16At(info, 14);
+    f.bitCount = readU16(info, 14);
     if (f.bitCount != 1 && f.bitCount != 4 && f.bitCount != 8 && f.bitCount != 16 && f.bitCount != 24
         && f.bitCount != 32)
         return std::nullopt;
-    const auto compression = compressionFor(u32At(info, 16), f.bitCount, f.topDown);
+    const auto compression = compressionFor(readU32(info, 16), f.bitCount, f.topDown);
     if (!compression)
         return std::nullopt;
     f.compression = *compression;
@@ -129,7 +124,7 @@ std::optional<Format> parse(Bytes info)
         // Larger headers hold the masks themselves; after a 40-byte header they follow it.
         if (info.size() < 52)
             return std::nullopt;
-        f.masks = {u32At(info, 40), u32At(info, 44), u32At(info, 48)};
+        f.masks = {readU32(info, 40), readU32(info, 44), readU32(info, 48)};
     } else if (f.bitCount == 16) {
         f.masks = {0x7C00, 0x03E0, 0x001F};
     } else if (f.bitCount == 32) {
@@ -139,7 +134,7 @@ std::optional<Format> parse(Bytes info)
     f.colours.fill(black);
     if (f.bitCount <= 8) {
         const std::uint32_t possible = 1u << f.bitCount;
-        const std::uint32_t used = u32At(info, 32);
+        const std::uint32_t used = readU32(info, 32);
         const std::size_t wanted = used == 0 ? possible : std::min(used, possible);
         const std::size_t present = std::min(wanted, (info.size() - headerSize) / 4);
         for (std::size_t i = 0; i < present; ++i) {
@@ -202,7 +197,7 @@ void row16(const std::uint8_t* src, int count, const Channels& c, Pixel* dest)
 void row32(const std::uint8_t* src, int count, const Channels& c, Pixel* dest)
 {
     for (int x = 0; x < count; ++x, src += 4)
-        dest[x] = c(u32At(Bytes(src, 4), 0));
+        dest[x] = c(readU32(Bytes(src, 4), 0));
 }
 
 void decodeRows(const Format& f, Bytes bits, Bitmap& out)

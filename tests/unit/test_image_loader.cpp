@@ -1,5 +1,5 @@
 #include "image/ImageLoader.h"
-#include "image/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "saverfile/SaverFileLayout.h"
 #include "support/TestSupport.h"
 #include "unit/test_image_bmp.h"
@@ -67,8 +67,8 @@ TEST(ImageLoader, TheBuiltInPictureOfTheMasterSaverHasTheExpectedFacts)
     // The palette record: version 0x300, 16 entries, red-green-blue from the table's
     // blue-green-red, every flags byte PC_NOCOLLAPSE.
     const auto record = palette->record();
-    EXPECT_EQ(readU16(record, 0), 0x300);
-    EXPECT_EQ(readU16(record, 2), 16);
+    EXPECT_EQ(platform::readU16(record, 0), 0x300);
+    EXPECT_EQ(platform::readU16(record, 2), 16);
     const auto table = image.colourTable();
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(record[4 + 4 * i], table[4 * i + 2]);
@@ -282,7 +282,7 @@ TEST(ImageLoader, LaterHeaderFormsKeepTheirColourTableAfterTheHeader)
         const SourceImage& image = *loaded.outcome.image;
         EXPECT_EQ(image.headerSize(), headerSize + 12);
         const auto record = loaded.palette.record();
-        EXPECT_EQ(readU16(record, 2), 3);
+        EXPECT_EQ(platform::readU16(record, 2), 3);
         EXPECT_EQ(record[4 + 4], 0x44);
         EXPECT_EQ(record[5 + 4], 0x55);
         EXPECT_EQ(record[6 + 4], 0x66);

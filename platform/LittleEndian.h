@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace vantrel {
+namespace platform {
 
 // Bitmap headers are little-endian whatever the machine; these read and write them by bytes.
 inline std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
