@@ -44,7 +44,6 @@ void readEffectKey(const char* key, bool& flag)
 void ReadPasswordEntry()
 {
     ProgramState& program = state();
-    program.storedPasswordCode.clear();
     const std::string entry =
         platform::GetPrivateProfileString(PasswordSectionRead, PasswordKey, "", PasswordBufferSize, SettingsFile);
     program.storedPasswordCode = entry;
