@@ -11,7 +11,6 @@
 
 using namespace platform;
 using configtest::ConfigTest;
-using vantrel::ConfigurationDialog;
 using vantrel::state;
 
 namespace {
