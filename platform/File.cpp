@@ -1,12 +1,32 @@
 #include "platform/File.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Repeats `transfer` (read or write) until `count` bytes have passed, the file ends or an
+// error other than an interruption stops it; returns the bytes that passed.
+template <typename Byte, typename Transfer>
+std::size_t transferAll(int fd, Byte* bytes, std::size_t count, Transfer transfer)
+{
+    std::size_t done = 0;
+    while (fd >= 0 && done < count) {
+        const ssize_t n = transfer(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+}
 
 std::optional<File> File::open(const std::string& path, Mode mode)
 {
@@ -40,32 +60,12 @@ File::~File() { close(); }
 
 std::size_t File::read(void* buffer, std::size_t count)
 {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < count) {
-        const ssize_t n = ::read(fd_, out + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    return done;
+    return transferAll(fd_, static_cast<char*>(buffer), count, ::read);
 }
 
 std::size_t File::write(const void* buffer, std::size_t count)
 {
-    const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < count) {
-        const ssize_t n = ::write(fd_, in + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    return done;
+    return transferAll(fd_, static_cast<const char*>(buffer), count, ::write);
 }
 
 bool File::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
