@@ -246,15 +246,17 @@ Info rle(std::uint32_t compression, int width, int height)
     return info;
 }
 
+// A run-length case: the picture's size, the encoded data, and the rows it must give, top first.
+struct RleCase {
+    const char* name;
+    int width, height;
+    Bytes data;
+    Rows expected;
+};
+
 TEST(DibDecoder, Rle8RunsDrawTheirRowsBottomUp)
 {
-    struct Case {
-        const char* name;
-        int width, height;
-        Bytes data;
-        Rows expected;
-    };
-    const Case cases[] = {
+    const RleCase cases[] = {
         {"encoded runs and line ends", 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, {{B, B, B, B}, {R, R, G, G}}},
         {"absolute run, odd length padded", 4, 2, {0, 3, 4, 5, 1, 0xEE, 1, 3, 0, 0, 1, 2, 0, 1},
             {{G, K, K, K}, {W, Y, R, B}}},
@@ -271,19 +273,13 @@ TEST(DibDecoder, Rle8RunsDrawTheirRowsBottomUp)
         {"data that stops mid-pair", 2, 1, {1, 1, 2}, {{R, K}}},
         {"delta cut short", 2, 1, {1, 1, 0, 2, 1}, {{R, K}}},
     };
-    for (const Case& c : cases)
+    for (const RleCase& c : cases)
         EXPECT_EQ(decoded(rle(1, c.width, c.height), c.data), c.expected) << c.name;
 }
 
 TEST(DibDecoder, Rle4RunsAlternateTheirNibbles)
 {
-    struct Case {
-        const char* name;
-        int width, height;
-        Bytes data;
-        Rows expected;
-    };
-    const Case cases[] = {
+    const RleCase cases[] = {
         {"encoded run alternates", 5, 1, {5, 0x12, 0, 1}, {{R, G, R, G, R}}},
         {"absolute run of 3 nibbles: 2 bytes, no pad", 4, 1, {0, 3, 0x34, 0x50, 1, 0x11, 0, 1}, {{B, W, Y, R}}},
         {"absolute run of 5 nibbles: 3 bytes and a pad", 6, 1, {0, 5, 0x12, 0x34, 0x50, 0xEE, 1, 0x22, 0, 1},
@@ -292,7 +288,7 @@ TEST(DibDecoder, Rle4RunsAlternateTheirNibbles)
         {"run past the row's end is cut", 2, 2, {7, 0x12, 1, 0x30, 0, 1}, {{K, K}, {R, G}}},
         {"absolute run cut by the end of the data", 4, 1, {0, 6, 0x12}, {{R, G, K, K}}},
     };
-    for (const Case& c : cases)
+    for (const RleCase& c : cases)
         EXPECT_EQ(decoded(rle(2, c.width, c.height), c.data), c.expected) << c.name;
 }
 
