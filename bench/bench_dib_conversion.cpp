@@ -1,5 +1,5 @@
-#include "platform/Bitmap.h"
-#include "platform/DeviceContext.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/DeviceContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Computing the effect frames: all eight frames of all three effects for a few image sizes,
 // and how that compares with copying the same frame bytes with memcpy.
 
-#include "display/EffectFrameGenerator.h"
+#include "effects/EffectFrameGenerator.h"
 #include "image/ImageLoader.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // 1920 x 1080 screen, decisions and drawing.
 
 #include "display/AnimationTick.h"
-#include "display/ClockSeededRandom.h"
-#include "platform/Window.h"
+#include "core/ClockSeededRandom.h"
+#include "platform/windows/Window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/GdiObjects.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/GdiObjects.h"
 
 #include <optional>
 

@@ -5,12 +5,12 @@
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
 #include "password/ChangePasswordDialog.h"
-#include "platform/Application.h"
-#include "platform/BitmapResource.h"
-#include "platform/CommonDialogs.h"
-#include "platform/DeviceCaps.h"
-#include "platform/DeviceContext.h"
-#include "saverfile/GenerateSaver.h"
+#include "platform/windows/Application.h"
+#include "platform/drawing/BitmapResource.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/drawing/DeviceCaps.h"
+#include "platform/drawing/DeviceContext.h"
+#include "config/GenerateSaver.h"
 #include "saverfile/SettingsStore.h"
 
 namespace vantrel {

@@ -2,9 +2,9 @@
 
 #include "config/ConfigArtwork.h"
 #include "config/OwnerDrawButton.h"
-#include "display/ClockSeededRandom.h"
-#include "platform/Dialog.h"
-#include "shell/ProgramState.h"
+#include "core/ClockSeededRandom.h"
+#include "platform/dialogs/Dialog.h"
+#include "core/ProgramState.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/RandomSource.h"
-#include "platform/Color.h"
+#include "core/RandomSource.h"
+#include "platform/drawing/Color.h"
 
 #include <array>
 

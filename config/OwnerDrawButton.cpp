@@ -1,6 +1,6 @@
 #include "config/OwnerDrawButton.h"
 
-#include "platform/DeviceContext.h"
+#include "platform/drawing/DeviceContext.h"
 
 namespace vantrel {
 

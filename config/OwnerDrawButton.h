@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ConfigArtwork.h"
-#include "platform/DrawItemStruct.h"
+#include "platform/dialogs/DrawItemStruct.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "config/PlacementRule.h"
 
-#include "platform/SystemMetrics.h"
-#include "platform/Window.h"
+#include "platform/windows/SystemMetrics.h"
+#include "platform/windows/Window.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ScreenSize.h"
-#include "platform/Geometry.h"
+#include "platform/drawing/Geometry.h"
 
 namespace platform {
 class Window;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "display/FrameBackground.h"
-#include "display/FrameTable.h"
-#include "display/RandomSource.h"
+#include "effects/FrameBackground.h"
+#include "effects/FrameTable.h"
+#include "core/RandomSource.h"
 #include "display/TickPlan.h"
-#include "platform/Bitmap.h"
-#include "platform/DeviceContext.h"
-#include "platform/GdiObjects.h"
-#include "platform/Palette.h"
-#include "shell/ProgramState.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/drawing/GdiObjects.h"
+#include "platform/drawing/Palette.h"
+#include "core/ProgramState.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DeviceContext.h"
+#include "platform/drawing/DeviceContext.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
 #include "display/SaverWindow.h"
 
-#include "display/ClockSeededRandom.h"
+#include "core/ClockSeededRandom.h"
 #include "image/ImageLoader.h"
 #include "password/DismissHandling.h"
-#include "platform/Application.h"
-#include "platform/Display.h"
-#include "platform/EventLoop.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Display.h"
+#include "platform/events/EventLoop.h"
 #include "saverfile/SaverFileLayout.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace vantrel {
 

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "display/AnimationTick.h"
-#include "display/EffectFrameGenerator.h"
-#include "display/EffectSet.h"
-#include "display/FrameTable.h"
+#include "effects/EffectFrameGenerator.h"
+#include "effects/EffectSet.h"
+#include "effects/FrameTable.h"
 #include "display/Notices.h"
-#include "display/RandomSource.h"
-#include "display/framework/SaverWindowBase.h"
+#include "core/RandomSource.h"
+#include "saverkit/SaverWindowBase.h"
 #include "image/ImageProblem.h"
 #include "image/PaletteBuffer.h"
 #include "image/SourceImage.h"
-#include "platform/DeviceContext.h"
-#include "platform/Palette.h"
-#include "shell/framework/IdleApplication.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/drawing/Palette.h"
+#include "saverkit/IdleApplication.h"
 
 #include <functional>
 #include <memory>

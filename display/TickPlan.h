@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display/EffectSet.h"
-#include "platform/Geometry.h"
-#include "shell/ProgramState.h"
+#include "effects/EffectSet.h"
+#include "platform/drawing/Geometry.h"
+#include "core/ProgramState.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "image/ImageProblem.h"
 #include "image/PaletteBuffer.h"
 #include "image/SourceImage.h"
-#include "platform/File.h"
-#include "platform/MemoryBlock.h"
+#include "platform/system/File.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <array>
 #include <cstddef>

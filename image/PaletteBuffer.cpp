@@ -1,6 +1,6 @@
 #include "image/PaletteBuffer.h"
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 #include <algorithm>
 

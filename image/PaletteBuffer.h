@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MemoryBlock.h"
-#include "platform/Palette.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/drawing/Palette.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "image/SourceImage.h"
 
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 
 namespace vantrel {
 

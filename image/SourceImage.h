@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/MemoryBlock.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <cstddef>
 #include <cstdint>

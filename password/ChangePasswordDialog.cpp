@@ -1,9 +1,9 @@
 #include "password/ChangePasswordDialog.h"
 
 #include "password/PasswordCode.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "saverfile/SettingsStore.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace vantrel {
 

@@ -1,11 +1,11 @@
 #include "password/DismissHandling.h"
 
-#include "display/framework/SaverWindowBase.h"
+#include "saverkit/SaverWindowBase.h"
 #include "password/PasswordCode.h"
 #include "password/PromptDialog.h"
-#include "platform/Controls.h"
+#include "platform/dialogs/Controls.h"
 #include "saverfile/SettingsStore.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace vantrel {
 

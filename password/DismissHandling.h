@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DeviceContext.h"
-#include "platform/GdiObjects.h"
-#include "platform/Geometry.h"
-#include "platform/Window.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/drawing/GdiObjects.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/windows/Window.h"
 
 namespace vantrel {
 

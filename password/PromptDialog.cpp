@@ -1,6 +1,6 @@
 #include "password/PromptDialog.h"
 
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 #include "saverfile/SaverFileLayout.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <cstring>
 #include <elf.h>

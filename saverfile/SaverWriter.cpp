@@ -1,6 +1,6 @@
 #include "saverfile/SaverWriter.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <algorithm>
 #include <cerrno>

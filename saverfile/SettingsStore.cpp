@@ -1,7 +1,7 @@
 #include "saverfile/SettingsStore.h"
 
-#include "platform/PrivateProfile.h"
-#include "shell/ProgramState.h"
+#include "platform/system/PrivateProfile.h"
+#include "core/ProgramState.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "saverfile/StartupReading.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 #include "saverfile/SettingsStore.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <cerrno>
 #include <cstdio>

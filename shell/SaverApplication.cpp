@@ -2,7 +2,7 @@
 
 #include "config/ConfigurationDialog.h"
 #include "display/SaverWindow.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/framework/IdleApplication.h"
+#include "saverkit/IdleApplication.h"
 
 namespace vantrel {
 

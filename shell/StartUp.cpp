@@ -1,12 +1,12 @@
 #include "shell/StartUp.h"
 
-#include "platform/File.h"
-#include "platform/GuiSession.h"
-#include "platform/InstanceLock.h"
+#include "platform/system/File.h"
+#include "platform/windows/GuiSession.h"
+#include "platform/system/InstanceLock.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
 #include "shell/CommandLine.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 #include "shell/SaverApplication.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 // any file: the text writes back unchanged, lookups and integer reading stay in bounds, and a
 // write that is accepted reads back as written, in memory and after a fresh parse.
 
-#include "platform/ProfileDocument.h"
+#include "platform/system/ProfileDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
-#include "platform/BitmapResource.h"
-#include "platform/DeviceCaps.h"
-#include "platform/DeviceContext.h"
+#include "platform/drawing/BitmapResource.h"
+#include "platform/drawing/DeviceCaps.h"
+#include "platform/drawing/DeviceContext.h"
 #include "unit/test_gdi_support.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "test_dialog_support.h"
 
-#include "platform/CommonDialogs.h"
+#include "platform/dialogs/CommonDialogs.h"
 #include "support/ScopedWindowsDirectory.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "test_dialog_support.h"
 
-#include "platform/Controls.h"
-#include "platform/DialogDriver.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogDriver.h"
+#include "platform/dialogs/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "test_dialog_support.h"
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/DialogDriver.h"
-#include "platform/NativeWindow.h"
+#include "platform/windows/Application.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogDriver.h"
+#include "platform/windows/NativeWindow.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "test_dialog_support.h"
 
-#include "platform/Controls.h"
-#include "platform/DialogDriver.h"
-#include "platform/DrawItemStruct.h"
-#include "platform/NativeWindow.h"
-#include "platform/TextRenderer.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogDriver.h"
+#include "platform/dialogs/DrawItemStruct.h"
+#include "platform/windows/NativeWindow.h"
+#include "platform/drawing/TextRenderer.h"
 
 #include <QWidget>
 

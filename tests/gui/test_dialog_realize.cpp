@@ -1,8 +1,8 @@
-#include "platform/Dialog.h"
-#include "platform/DialogDriver.h"
-#include "platform/EventLoop.h"
-#include "platform/NativeWindow.h"
-#include "platform/TextRenderer.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogDriver.h"
+#include "platform/events/EventLoop.h"
+#include "platform/windows/NativeWindow.h"
+#include "platform/drawing/TextRenderer.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetrics>

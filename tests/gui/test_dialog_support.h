@@ -2,8 +2,8 @@
 
 // Helpers shared by the dialog tests.
 
-#include "platform/Dialog.h"
-#include "platform/EventLoop.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/events/EventLoop.h"
 
 #include <QCoreApplication>
 

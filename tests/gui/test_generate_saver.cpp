@@ -1,6 +1,6 @@
 #include "test_config_support.h"
 
-#include "platform/Controls.h"
+#include "platform/dialogs/Controls.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
 

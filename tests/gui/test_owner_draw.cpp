@@ -1,7 +1,7 @@
 #include "config/ConfigArtwork.h"
 #include "config/OwnerDrawButton.h"
-#include "platform/BitmapResource.h"
-#include "platform/DeviceContext.h"
+#include "platform/drawing/BitmapResource.h"
+#include "platform/drawing/DeviceContext.h"
 #include "unit/test_gdi_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "test_password_prompt_support.h"
 
 #include "password/DismissHandling.h"
-#include "platform/DeviceContext.h"
-#include "platform/NativeWindow.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/windows/NativeWindow.h"
 
 #include <QApplication>
 #include <QWidget>

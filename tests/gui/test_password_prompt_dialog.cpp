@@ -1,9 +1,9 @@
 #include "password/PromptDialog.h"
-#include "platform/Controls.h"
-#include "platform/DialogDriver.h"
-#include "platform/EventLoop.h"
-#include "platform/NativeWindow.h"
-#include "shell/ProgramState.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogDriver.h"
+#include "platform/events/EventLoop.h"
+#include "platform/windows/NativeWindow.h"
+#include "core/ProgramState.h"
 
 #include <QWidget>
 

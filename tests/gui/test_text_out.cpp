@@ -1,6 +1,6 @@
-#include "platform/DeviceContext.h"
-#include "platform/TextRenderer.h"
-#include "platform/Window.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/drawing/TextRenderer.h"
+#include "platform/windows/Window.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
-#include "platform/Application.h"
-#include "platform/EventLoop.h"
-#include "platform/NativeWindow.h"
-#include "platform/Window.h"
+#include "platform/windows/Application.h"
+#include "platform/events/EventLoop.h"
+#include "platform/windows/NativeWindow.h"
+#include "platform/windows/Window.h"
 
 #include <QApplication>
 #include <QImage>

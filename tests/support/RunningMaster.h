@@ -1,7 +1,7 @@
 #pragma once
 
 #include "saverfile/SaverFileLayout.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

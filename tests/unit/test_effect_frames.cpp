@@ -1,5 +1,5 @@
-#include "display/FrameMap.h"
-#include "display/FrameRowWriter.h"
+#include "effects/FrameMap.h"
+#include "effects/FrameRowWriter.h"
 #include "unit/test_effect_support.h"
 #include "unit/test_image_bmp.h"
 

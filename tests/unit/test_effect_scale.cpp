@@ -1,4 +1,4 @@
-#include "display/FrameScale.h"
+#include "effects/FrameScale.h"
 
 #include <gtest/gtest.h>
 

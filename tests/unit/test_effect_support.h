@@ -3,7 +3,7 @@
 // A generator harness for the effect tests: a source image from bitmap bytes, a frame table
 // with its ImageBitmap, and a host that keeps a copy of every finished frame buffer.
 
-#include "display/EffectFrameGenerator.h"
+#include "effects/EffectFrameGenerator.h"
 #include "image/ImageLoader.h"
 
 #include <gtest/gtest.h>

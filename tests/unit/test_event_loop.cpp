@@ -1,5 +1,5 @@
-#include "platform/EventLoop.h"
-#include "platform/Window.h"
+#include "platform/events/EventLoop.h"
+#include "platform/windows/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/DeviceContext.h"
-#include "platform/Window.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/windows/Window.h"
 #include "test_gdi_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "support/Bytes.h"
 #include "test_gdi_support.h"
 

@@ -2,7 +2,7 @@
 
 // Helpers for the drawing tests: small surfaces written and compared as pictures of text.
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 #include <map>
 #include <string>

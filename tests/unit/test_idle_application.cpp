@@ -1,5 +1,5 @@
-#include "platform/EventLoop.h"
-#include "shell/framework/IdleApplication.h"
+#include "platform/events/EventLoop.h"
+#include "saverkit/IdleApplication.h"
 
 #include <gtest/gtest.h>
 

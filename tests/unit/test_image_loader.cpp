@@ -1,5 +1,5 @@
 #include "image/ImageLoader.h"
-#include "platform/LittleEndian.h"
+#include "platform/system/LittleEndian.h"
 #include "saverfile/SaverFileLayout.h"
 #include "support/TestSupport.h"
 #include "unit/test_image_bmp.h"

@@ -1,6 +1,6 @@
-#include "platform/Profile.h"
+#include "platform/system/Profile.h"
 
-#include "platform/ProfileDocument.h"
+#include "platform/system/ProfileDocument.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

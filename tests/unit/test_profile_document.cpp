@@ -1,4 +1,4 @@
-#include "platform/ProfileDocument.h"
+#include "platform/system/ProfileDocument.h"
 
 #include <gtest/gtest.h>
 

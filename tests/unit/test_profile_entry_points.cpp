@@ -1,5 +1,5 @@
-#include "platform/PrivateProfile.h"
-#include "platform/WindowsDirectory.h"
+#include "platform/system/PrivateProfile.h"
+#include "platform/system/WindowsDirectory.h"
 
 #include "support/ScopedVariable.h"
 #include "support/ScopedWindowsDirectory.h"

@@ -1,6 +1,6 @@
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 #include "support/MasterFileTest.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"

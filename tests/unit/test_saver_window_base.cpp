@@ -1,6 +1,6 @@
-#include "display/framework/SaverWindowBase.h"
-#include "platform/Display.h"
-#include "platform/EventLoop.h"
+#include "saverkit/SaverWindowBase.h"
+#include "platform/windows/Display.h"
+#include "platform/events/EventLoop.h"
 
 #include <gtest/gtest.h>
 

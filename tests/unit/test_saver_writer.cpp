@@ -1,7 +1,7 @@
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
 #include "saverfile/StartupReading.h"
-#include "shell/ProgramState.h"
+#include "core/ProgramState.h"
 #include "support/Bytes.h"
 #include "support/MasterFileTest.h"
 #include "support/ScopedWindowsDirectory.h"

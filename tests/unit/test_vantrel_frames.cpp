@@ -1,4 +1,4 @@
-#include "display/FramePreview.h"
+#include "tools/vantrel-frames/FramePreview.h"
 #include "support/TestSupport.h"
 #include "unit/test_effect_support.h"
 #include "unit/test_image_bmp.h"

@@ -1,6 +1,6 @@
 // vantrel-frames [--background R,G,B] IMAGE.bmp OUTDIR: writes every effect frame of a bitmap.
 
-#include "display/FramePreview.h"
+#include "tools/vantrel-frames/FramePreview.h"
 
 #include <iostream>
 #include <string>

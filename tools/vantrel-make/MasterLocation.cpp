@@ -1,6 +1,6 @@
 #include "tools/vantrel-make/MasterLocation.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,8 +2,8 @@
 #include "tools/vantrel-make/MakeCommandLine.h"
 #include "tools/vantrel-make/MasterLocation.h"
 
-#include "platform/File.h"
-#include "platform/TextCodec.h"
+#include "platform/system/File.h"
+#include "platform/system/TextCodec.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
 

@@ -1,0 +1,79 @@
+#include "config/GenerateSaver.h"
+
+#include "password/PromptDialog.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "saverfile/SaverFileLayout.h"
+#include "saverfile/SaverTargetName.h"
+#include "saverfile/SaverWriter.h"
+#include "core/ProgramState.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+namespace {
+
+constexpr char DefaultSaverName[] = "\\windows\\vttest.scr";
+constexpr char UnableCaption[] = "Unable to create new saver";
+
+bool exists(const std::string& path)
+{
+    // A link that leads nowhere is still a name the rename would replace.
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// The target, once the user has chosen a name that is free or agreed to overwrite one; nothing
+// when the user gave up. Every round starts again from the default name.
+std::optional<std::string> askTarget(platform::Window* owner)
+{
+    for (;;) {
+        const auto chosen = platform::CommonDialogs::saveFile(owner, DefaultSaverName);
+        if (!chosen)
+            return std::nullopt;
+        std::string target = SaverTargetName(*chosen);
+        if (!exists(target))
+            return target;
+        platform::Dialog question(nullptr, "FileExists");
+        const int answer = question.exec();
+        if (answer == platform::IDOK)
+            return target;
+        if (answer != platform::IDCANCEL)
+            return std::nullopt; // no answer (the program is ending): overwrite nothing
+    }
+}
+
+}
+
+void GenerateSaver(platform::Window* owner)
+{
+    auto& s = state();
+    if (s.selectedImagePath.empty()) {
+        // The focus is on the dialog whose Save button was just pressed.
+        platform::MessageBox::show(owner, "Please select a new image first.", UnableCaption, platform::MB_OK);
+        return;
+    }
+    const auto target = askTarget(owner);
+    if (!target)
+        return;
+    {
+        PromptDialog nameBox("NameSaver");
+        if (nameBox.exec() != platform::IDOK)
+            return;
+    }
+    const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
+    const auto result = writer.write(*target, s.selectedImagePath, SaverWriter::Settings::fromState(s, s.enteredText));
+    if (!result.written()) {
+        platform::MessageBox::show(owner, result.message, UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    PromptDialog savedBox("SaverSaved");
+    savedBox.exec();
+}
+
+}

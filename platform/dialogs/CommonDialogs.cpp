@@ -1,0 +1,161 @@
+#include "platform/dialogs/CommonDialogs.h"
+
+#include "platform/events/DialogLoop.h"
+#include "platform/windows/Gui.h"
+#include "platform/windows/NativeWindow.h"
+#include "platform/windows/Window.h"
+#include "platform/system/WindowsDirectory.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace platform {
+
+namespace {
+
+QWidget* widgetOf(Window* owner) { return owner && owner->native() ? owner->native()->widget() : nullptr; }
+
+QString fromPath(std::string_view path) { return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))); }
+
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Runs a Qt dialog as one of the program's modal boxes; true when it ended with OK. The
+// dialog goes when it ends, or when its owner takes it along first.
+bool runModal(QDialog* dialog)
+{
+    QPointer<QDialog> alive(dialog);
+    bool finished = false;
+    QObject::connect(dialog, &QDialog::finished, dialog, [&finished] {
+        finished = true;
+        DialogLoop::wake();
+    });
+    // Not exec(): its loop would hold back the program's own messages. Application-modal,
+    // not open()'s window-modal: a box without an owner must still keep every window out.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    const DialogLoop::End end = DialogLoop::run([&] { return finished || !alive; });
+    return alive && end == DialogLoop::End::Finished && dialog->result() == QDialog::Accepted;
+}
+
+// A mask lists files whatever the case of their names, as on Windows: "*.bmp" and "*.BMP".
+QStringList filtersFor(const QString& mask)
+{
+    QString patterns = mask;
+    if (mask.toUpper() != mask)
+        patterns += u' ' + mask.toUpper();
+    QStringList filters{QStringLiteral("Files (%1)").arg(patterns)};
+    if (mask != u'*')
+        filters << QStringLiteral("All files (*)");
+    return filters;
+}
+
+// The directory a dialog starts in; a missing one (the Windows directory before the first
+// setting is written) gives the home directory.
+QString existingDirectory(const QString& directory)
+{
+    return QFileInfo(directory).isDir() ? directory : QDir::homePath();
+}
+
+class QtCommonDialogs : public CommonDialogProvider {
+public:
+    std::optional<std::string> openFile(Window* owner, const std::string& pattern) override
+    {
+        const QFileInfo resolved(fromPath(resolveDosPath(pattern)));
+        QString directory = resolved.path();
+        QString mask = resolved.fileName();
+        if (resolved.isDir() || mask.isEmpty()) {
+            directory = resolved.filePath();
+            mask = QStringLiteral("*");
+        }
+        QPointer<QFileDialog> dialog = new QFileDialog(widgetOf(owner), QStringLiteral("File Open"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setDirectory(existingDirectory(directory));
+        dialog->setNameFilters(filtersFor(mask));
+        std::optional<std::string> result;
+        if (runModal(dialog) && !dialog->selectedFiles().isEmpty())
+            result = toPath(dialog->selectedFiles().first());
+        delete dialog.data();
+        return result;
+    }
+
+    std::optional<std::string> saveFile(Window* owner, const std::string& initialPath) override
+    {
+        const QFileInfo resolved(fromPath(resolveDosPath(initialPath)));
+        QPointer<QFileDialog> dialog = new QFileDialog(widgetOf(owner), QStringLiteral("File Save As"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        // Whether to overwrite is the caller's question, asked its own way.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDirectory(existingDirectory(resolved.path()));
+        if (!resolved.suffix().isEmpty())
+            dialog->setNameFilters(filtersFor(QStringLiteral("*.") + resolved.suffix()));
+        dialog->selectFile(resolved.fileName());
+        std::optional<std::string> result;
+        if (runModal(dialog) && !dialog->selectedFiles().isEmpty())
+            result = toPath(dialog->selectedFiles().first());
+        delete dialog.data();
+        return result;
+    }
+
+    std::optional<ColorRef> chooseColor(Window* owner, ColorRef initial, std::array<ColorRef, 16>& customColours) override
+    {
+        for (int i = 0; i < 16; ++i) {
+            const ColorRef c = customColours[std::size_t(i)];
+            QColorDialog::setCustomColor(i, QColor(redOf(c), greenOf(c), blueOf(c)));
+        }
+        QPointer<QColorDialog> dialog = new QColorDialog(QColor(redOf(initial), greenOf(initial), blueOf(initial)), widgetOf(owner));
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+        std::optional<ColorRef> result;
+        if (runModal(dialog)) {
+            const QColor chosen = dialog->selectedColor();
+            result = rgb(std::uint8_t(chosen.red()), std::uint8_t(chosen.green()), std::uint8_t(chosen.blue()));
+        }
+        delete dialog.data();
+        for (int i = 0; i < 16; ++i) {
+            const QColor c = QColorDialog::customColor(i);
+            customColours[std::size_t(i)] = rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+        }
+        return result;
+    }
+};
+
+CommonDialogProvider* scripted = nullptr;
+
+CommonDialogProvider& active()
+{
+    static QtCommonDialogs platformDialogs;
+    if (scripted)
+        return *scripted;
+    Gui::ensure();
+    return platformDialogs;
+}
+
+}
+
+std::optional<std::string> CommonDialogs::openFile(Window* owner, std::string_view pattern)
+{
+    return active().openFile(owner, std::string(pattern));
+}
+
+std::optional<std::string> CommonDialogs::saveFile(Window* owner, std::string_view initialPath)
+{
+    return active().saveFile(owner, std::string(initialPath));
+}
+
+std::optional<ColorRef> CommonDialogs::chooseColor(Window* owner, ColorRef initial, std::array<ColorRef, 16>& customColours)
+{
+    return active().chooseColor(owner, initial, customColours);
+}
+
+void CommonDialogs::setProvider(CommonDialogProvider* provider) { scripted = provider; }
+
+CommonDialogProvider* CommonDialogs::provider() { return scripted ? scripted : &active(); }
+
+}

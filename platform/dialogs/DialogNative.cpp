@@ -1,0 +1,264 @@
+#include "platform/dialogs/DialogNative.h"
+
+#include "platform/dialogs/ControlFactory.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/drawing/DeviceContext.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogWidget.h"
+#include "platform/dialogs/DrawItemStruct.h"
+#include "platform/system/TextCodec.h"
+#include "platform/drawing/TextRenderer.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Qt::FocusPolicy focusPolicyOf(const ControlTemplate& control)
+{
+    switch (control.kind) {
+    case ControlKind::Static:
+    case ControlKind::GroupBox:
+    case ControlKind::Icon:
+        return Qt::NoFocus;
+    default:
+        // Tab walks the tab stops only; a click still focuses any control that takes input.
+        return control.style.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+    }
+}
+
+bool takesFocus(const QWidget* widget)
+{
+    return !widget->isHidden() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// Frames drawn around other controls; a control may lie inside one.
+bool isFrame(const ControlTemplate& control)
+{
+    return control.kind == ControlKind::GroupBox || (control.kind == ControlKind::Static && control.style.border)
+        || (control.kind == ControlKind::OwnerDraw && control.style.disabled);
+}
+
+}
+
+DialogNative::DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, const DialogUnits& units)
+    : NativeWindow(owner), dialog_(owner), template_(dialogTemplate), units_(units),
+      gdiFont_(DialogUnits::fontOf(dialogTemplate.font)), font_(TextRenderer::qtFont(gdiFont_))
+{
+    auto top = std::make_unique<DialogWidget>(*this);
+    top->setFont(font_);
+    const Rect client = units_.toPixels(dialogTemplate.place);
+    top->resize(client.width(), client.height());
+    buildControls(top.get());
+    adopt(std::move(top));
+}
+
+DialogNative::~DialogNative()
+{
+    // The controls go first, while this object still answers them: a focused edit reports
+    // losing the focus as it is destroyed.
+    detached_ = true;
+    adopt(nullptr);
+}
+
+void DialogNative::buildControls(QWidget* top)
+{
+    for (const ControlTemplate& control : template_.controls) {
+        QWidget* widget = makeControl(*this, control, top);
+        const Rect place = units_.toPixels(control.place);
+        widget->setGeometry(place.left, place.top, place.width(), place.height());
+        if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Icon) {
+            // An icon keeps its picture's size, as a static icon does on Windows.
+            if (!label->pixmap().isNull())
+                widget->resize(label->pixmap().size());
+        }
+        widget->setFocusPolicy(focusPolicyOf(control));
+        widget->setEnabled(!control.style.disabled);
+        widget->setHidden(control.style.hidden);
+        controls_.push_back(widget);
+        ids_.push_back(control.id);
+    }
+    widenClippedCheckBoxes(top);
+    // A static's mnemonic moves the focus to the control after it, as a label for it.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(controls_[i]);
+        if (!label || template_.controls[i].style.noPrefix || !label->text().contains(u'&'))
+            continue;
+        for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+            if (controls_[j]->focusPolicy() & Qt::TabFocus) {
+                label->setBuddy(controls_[j]);
+                break;
+            }
+        }
+    }
+}
+
+void DialogNative::widenClippedCheckBoxes(QWidget* top)
+{
+    // The fonts here are wider than the ones the templates were laid out for, and a check
+    // box's mark takes more room: a label would lose its last letters. It gets the room it
+    // needs where that room is free, inside the dialog and clear of every other control.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        QWidget* box = controls_[i];
+        if (template_.controls[i].kind != ControlKind::CheckBox || box->sizeHint().width() <= box->width())
+            continue;
+        QRect wanted = box->geometry();
+        wanted.setWidth(box->sizeHint().width());
+        bool free = top->rect().contains(wanted);
+        for (std::size_t j = 0; free && j < controls_.size(); ++j)
+            free = j == i || isFrame(template_.controls[j]) || !controls_[j]->geometry().intersects(wanted);
+        if (free)
+            box->setGeometry(wanted);
+    }
+}
+
+Qt::WindowFlags DialogNative::windowFlags(Qt::WindowFlags standard) const
+{
+    const DialogStyle& style = template_.style;
+    Qt::WindowFlags flags = Qt::Dialog | (standard & Qt::WindowStaysOnTopHint);
+    if (!style.caption)
+        return flags | Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style.systemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+void DialogNative::setTitle(const std::string& title)
+{
+    if (widget())
+        widget()->setWindowTitle(QString::fromStdString(windows1252ToUtf8(title)));
+}
+
+void DialogNative::setVisible(bool visible)
+{
+    if (!visible)
+        setInputGrab(false);
+    if (visible)
+        keepAboveOwner();
+    NativeWindow::setVisible(visible);
+    if (visible)
+        focusFirstTabStop();
+}
+
+void DialogNative::keepAboveOwner()
+{
+    // An owned box stays above its owner: the window manager is told whose it is.
+    Window* owner = dialog_.parent();
+    QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : nullptr;
+    if (!ownerWidget || !ownerWidget->windowHandle() || !widget())
+        return;
+    widget()->winId(); // makes the window handle
+    if (QWindow* window = widget()->windowHandle())
+        window->setTransientParent(ownerWidget->windowHandle());
+}
+
+void DialogNative::setTopmost(bool topmost)
+{
+    // New window flags make a new native window, which does not hold the old one's grab.
+    const bool grabbed = grabbed_;
+    setInputGrab(false);
+    NativeWindow::setTopmost(topmost);
+    if (grabbed)
+        setInputGrab(true);
+}
+
+void DialogNative::setModal(bool modal)
+{
+    if (widget())
+        widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+}
+
+void DialogNative::setInputGrab(bool grab)
+{
+    // The window system's grab, not QWidget's: the box's own controls must still get the
+    // input, through the box's focus and under its pointer.
+    QWindow* window = widget() ? widget()->windowHandle() : nullptr;
+    if (!window || grab == grabbed_)
+        return;
+    grabbed_ = grab;
+    // Headless platforms have no other programs to keep out, and no grab to take.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    window->setKeyboardGrabEnabled(grab);
+    window->setMouseGrabEnabled(grab);
+}
+
+QWidget* DialogNative::item(int id) const
+{
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+        if (ids_[i] == id)
+            return controls_[i];
+    }
+    return nullptr;
+}
+
+int DialogNative::idOf(const QWidget* widget) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i] == widget)
+            return ids_[i];
+    }
+    return 0;
+}
+
+void DialogNative::notify(int id, int code)
+{
+    if (!detached_)
+        dialog_.post(WM_COMMAND, WParam(std::uint16_t(id)) | (WParam(std::uint16_t(code)) << 16), 0);
+}
+
+void DialogNative::drawItem(int id, unsigned action, unsigned state, Bitmap& surface)
+{
+    if (detached_)
+        return;
+    DeviceContext screen(dialog_);
+    DeviceContext dc = DeviceContext::compatibleWith(screen);
+    dc.selectBitmap(&surface);
+    dc.selectFont(gdiFont_);
+    DrawItemStruct record{id, action, state, dc, surface.rect()};
+    // Sent, not posted: the picture must be ready when the control is painted.
+    dialog_.windowProc({&dialog_, WM_DRAWITEM, WParam(id), reinterpret_cast<LParam>(&record)});
+}
+
+void DialogNative::pressDefault()
+{
+    QWidget* top = widget();
+    if (!top)
+        return;
+    // Enter presses the focused push button, otherwise the first visible default one.
+    auto* focused = qobject_cast<QPushButton*>(top->focusWidget());
+    if (focused && idOf(focused) != 0) {
+        focused->click();
+        return;
+    }
+    for (QWidget* control : controls_) {
+        auto* button = qobject_cast<QPushButton*>(control);
+        if (!button || !button->isDefault() || button->isHidden())
+            continue;
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    notify(IDOK, BN_CLICKED); // no default button: Enter still means OK
+}
+
+void DialogNative::focusFirstTabStop()
+{
+    QWidget* top = widget();
+    QWidget* current = top ? top->focusWidget() : nullptr;
+    if (current && current != top && takesFocus(current))
+        return;
+    auto first = std::find_if(controls_.begin(), controls_.end(), takesFocus);
+    if (first != controls_.end())
+        (*first)->setFocus(Qt::TabFocusReason);
+}
+
+}

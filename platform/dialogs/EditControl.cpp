@@ -1,0 +1,93 @@
+#include "platform/dialogs/EditControl.h"
+
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogNative.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+
+namespace platform {
+
+namespace {
+
+// What a non-scrolling edit accepts: only text that fits its width. Typing, pasting and
+// dropping all pass through the validator; text set by the program does not, as on Windows.
+class FitValidator : public QValidator {
+public:
+    explicit FitValidator(EditControl& edit) : QValidator(&edit), edit_(edit) {}
+    State validate(QString& input, int&) const override { return edit_.fits(input) ? Acceptable : Invalid; }
+
+private:
+    EditControl& edit_;
+};
+
+// Password edits show an asterisk for each character, whatever the style's own choice.
+class AsteriskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* asteriskStyle()
+{
+    // One for the program; the application object owns it, so it outlives every edit.
+    static QPointer<AsteriskStyle> style;
+    if (!style) {
+        style = new AsteriskStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// QLineEdit keeps this much room between its contents rectangle and the text on each side.
+constexpr int LineEditTextMargin = 2;
+constexpr int CaretWidth = 1;
+
+}
+
+EditControl::EditControl(DialogNative& native, const ControlTemplate& control, QWidget* parent)
+    : QLineEdit(parent), native_(native), id_(control.id)
+{
+    setFrame(control.style.border);
+    if (control.style.password) {
+        setStyle(asteriskStyle());
+        setEchoMode(QLineEdit::Password);
+    }
+    if (!control.style.autoHScroll)
+        setValidator(new FitValidator(*this));
+    connect(this, &QLineEdit::textChanged, this, [this] { native_.notify(id_, EN_CHANGE); });
+}
+
+bool EditControl::fits(const QString& text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const int room = contents.width() - 2 * LineEditTextMargin;
+    const QString shown = echoMode() == QLineEdit::Password
+        ? QString(text.size(), QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this)))
+        : text;
+    return fontMetrics().horizontalAdvance(shown) + CaretWidth <= room;
+}
+
+void EditControl::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    native_.notify(id_, EN_SETFOCUS);
+}
+
+void EditControl::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    native_.notify(id_, EN_KILLFOCUS);
+}
+
+}

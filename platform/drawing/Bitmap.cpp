@@ -1,0 +1,68 @@
+#include "platform/drawing/Bitmap.h"
+
+#include "platform/drawing/DibDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Cuts a span of `length` that starts at `source` in one surface and at `target` in the other
+// to what lies inside both (0 up to the limits); `length` ends at 0 or below when nothing does.
+void clipSpan(std::int64_t& source, std::int64_t& target, std::int64_t& length, std::int64_t sourceLimit,
+    std::int64_t targetLimit)
+{
+    const std::int64_t lead = std::max({std::int64_t(0), -source, -target});
+    source += lead;
+    target += lead;
+    length = std::min({length - lead, sourceLimit - source, targetLimit - target});
+}
+
+}
+
+Bitmap::Bitmap(int width, int height, Pixel fill)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    width_ = width;
+    height_ = height;
+    pixels_.assign(std::size_t(width) * std::size_t(height), fill);
+}
+
+std::optional<Bitmap> Bitmap::fromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)
+{
+    return DibDecoder::decode(info, bits);
+}
+
+void Bitmap::fill(const Rect& rect, Pixel p)
+{
+    const Rect area = rect.intersected(this->rect());
+    if (area.isEmpty())
+        return;
+    for (int y = area.top; y < area.bottom; ++y)
+        std::fill(row(y) + area.left, row(y) + area.right, p);
+}
+
+void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
+{
+    // 64 bits: callers pass positions far off either surface.
+    std::int64_t sx = source.left, sy = source.top, dx = to.x, dy = to.y;
+    std::int64_t w = std::int64_t(source.right) - source.left;
+    std::int64_t h = std::int64_t(source.bottom) - source.top;
+    clipSpan(sx, dx, w, from.width_, width_);
+    clipSpan(sy, dy, h, from.height_, height_);
+    if (w <= 0 || h <= 0)
+        return;
+
+    const std::size_t rowBytes = std::size_t(w) * sizeof(Pixel);
+    // Within one bitmap the rows may overlap: copy away from the side being written.
+    const bool upwards = &from == this && dy > sy;
+    for (std::int64_t i = 0; i < h; ++i) {
+        const std::int64_t r = upwards ? h - 1 - i : i;
+        std::memmove(row(int(dy + r)) + dx, from.row(int(sy + r)) + sx, rowBytes);
+    }
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// A device bitmap: a 32-bit surface in the display's pixel format (0xFFRRGGBB), rows top down.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, Pixel fill = pixelOf(0, 0, 0));
+
+    // A device bitmap made from a device-independent bitmap: `info` is the bitmap-info record
+    // (info header, then colour table or masks), `bits` the pixel data (rows or RLE). Supports
+    // 1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, and bit-field masks; colours come from the
+    // colour table (DIB_RGB_COLORS). Rows are read only inside `bits`; missing data stays black.
+    // No value when the header is not one it can draw (see DibDecoder for the forms and limits).
+    static std::optional<Bitmap> fromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+
+    bool isNull() const { return width_ == 0 || height_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {width_, height_}; }
+    Rect rect() const { return {0, 0, width_, height_}; }
+
+    Pixel* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    const Pixel* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    Pixel pixel(int x, int y) const { return row(y)[x]; }
+    void setPixel(int x, int y, Pixel p) { row(y)[x] = p; }
+    Pixel* data() { return pixels_.data(); }
+    const Pixel* data() const { return pixels_.data(); }
+
+    void fill(const Rect& rect, Pixel p);
+    // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
+    void copyFrom(const Bitmap& from, const Rect& source, Point to);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Pixel> pixels_;
+};
+
+}

@@ -1,0 +1,203 @@
+#include "platform/events/EventLoop.h"
+
+#include "platform/system/TickCount.h"
+#include "platform/windows/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+std::uint32_t roundedPeriod(std::uint32_t ms)
+{
+    // Timers fire on whole platform ticks, as a modern system fires a 1 ms timer ~64 times a second.
+    const auto g = EventLoop::TimerGranularityMs;
+    return std::max<std::uint32_t>(g, (ms + g - 1) / g * g);
+}
+
+bool reached(std::uint32_t now, std::uint32_t due) { return std::int32_t(now - due) >= 0; }
+
+}
+
+EventLoop& EventLoop::current()
+{
+    static EventLoop loop;
+    if (!loop.clock_)
+        loop.clock_ = tickCount;
+    return loop;
+}
+
+void EventLoop::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(tickCount); }
+
+void EventLoop::post(Window* window, std::uint32_t id, WParam wParam, LParam lParam)
+{
+    posted_.push_back({window, id, wParam, lParam});
+}
+
+void EventLoop::postQuit(int exitCode)
+{
+    exitCode_ = exitCode;
+    posted_.push_back({nullptr, WM_QUIT, WParam(exitCode), 0});
+}
+
+bool EventLoop::takePosted(Message& out, PeekMode mode)
+{
+    if (posted_.empty())
+        return false;
+    out = posted_.front();
+    if (mode == PeekMode::Remove)
+        posted_.pop_front();
+    return true;
+}
+
+bool EventLoop::takeDueTimer(Message& out, PeekMode mode)
+{
+    const auto now = clock_();
+    // The timer that has waited longest goes first, so a short period cannot starve a long one.
+    Timer* next = nullptr;
+    for (auto& timer : timers_) {
+        if (reached(now, timer.due) && (!next || std::int32_t(timer.due - next->due) < 0))
+            next = &timer;
+    }
+    if (!next)
+        return false;
+    out = {next->window, WM_TIMER, WParam(next->id), 0};
+    if (mode == PeekMode::Remove) {
+        // One pending message per timer: the next one is due a period after this one is taken.
+        next->due += next->period;
+        if (reached(now, next->due))
+            next->due = now + next->period;
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> EventLoop::msUntilNextTimer() const
+{
+    std::optional<std::uint32_t> wait;
+    const auto now = clock_();
+    for (const auto& timer : timers_) {
+        const std::int32_t left = std::int32_t(timer.due - now);
+        const std::uint32_t ms = left > 0 ? std::uint32_t(left) : 0;
+        if (!wait || ms < *wait)
+            wait = ms;
+    }
+    return wait;
+}
+
+bool EventLoop::peek(Message& out, PeekMode mode)
+{
+    if (dispatchDepth_ == 0)
+        collectGarbage();
+    if (events_)
+        events_->pump(false, std::nullopt);
+    if (takePosted(out, mode) || takeDueTimer(out, mode))
+        return true;
+    // Nothing to do: give the processor away until the next timer or input, never longer.
+    if (events_) {
+        events_->present();
+        const auto wait = msUntilNextTimer();
+        if (!wait || *wait > 0)
+            events_->pump(true, wait);
+        if (takePosted(out, mode))
+            return true;
+    }
+    return false;
+}
+
+bool EventLoop::get(Message& out)
+{
+    while (!peek(out, PeekMode::Remove)) {
+        if (!events_ && timers_.empty())
+            return false; // nothing could ever arrive
+    }
+    return out.id != WM_QUIT;
+}
+
+void EventLoop::waitMessage()
+{
+    Message ignored;
+    while (!peek(ignored, PeekMode::Keep)) {
+        if (!events_ && timers_.empty())
+            return;
+    }
+}
+
+LResult EventLoop::dispatch(const Message& message)
+{
+    if (!message.window)
+        return 0;
+    ++dispatchDepth_;
+    const LResult result = message.window->windowProc(message);
+    --dispatchDepth_;
+    if (dispatchDepth_ == 0)
+        collectGarbage();
+    return result;
+}
+
+void EventLoop::setTimer(Window* window, unsigned id, std::uint32_t periodMs)
+{
+    const auto period = roundedPeriod(periodMs);
+    const auto due = clock_() + period;
+    for (auto& timer : timers_) {
+        if (timer.window == window && timer.id == id) {
+            timer.period = period;
+            timer.due = due;
+            return;
+        }
+    }
+    timers_.push_back({window, id, period, due});
+}
+
+void EventLoop::killTimer(Window* window, unsigned id)
+{
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
+}
+
+bool EventLoop::hasTimer(const Window* window, unsigned id) const
+{
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+}
+
+std::optional<std::uint32_t> EventLoop::timerPeriod(const Window* window, unsigned id) const
+{
+    for (const auto& t : timers_) {
+        if (t.window == window && t.id == id)
+            return t.period;
+    }
+    return std::nullopt;
+}
+
+void EventLoop::forget(const Window* window)
+{
+    std::erase_if(posted_, [&](const Message& m) { return m.window == window; });
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+}
+
+void EventLoop::deleteLater(std::unique_ptr<Window> window)
+{
+    if (!window)
+        return;
+    // Never at once: the window may be deep inside one of its own handlers.
+    graveyard_.push_back(std::move(window));
+}
+
+void EventLoop::collectGarbage()
+{
+    // A destructor may post or destroy more; take the list first.
+    while (!graveyard_.empty()) {
+        auto dead = std::move(graveyard_);
+        graveyard_.clear();
+        dead.clear();
+    }
+}
+
+void EventLoop::reset()
+{
+    posted_.clear();
+    timers_.clear();
+    collectGarbage();
+    exitCode_ = 0;
+}
+
+}

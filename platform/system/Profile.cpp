@@ -1,0 +1,231 @@
+#include "platform/system/Profile.h"
+
+#include "platform/system/WindowsDirectory.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Far beyond any settings file; a larger one is left alone rather than read into memory.
+constexpr std::int64_t LargestReadableFile = 64 * 1024 * 1024;
+
+// File times may be as coarse as this, so a change made this soon after another can leave the
+// same stamp behind.
+constexpr std::int64_t TimestampGranularitySeconds = 2;
+
+std::int64_t wallClockSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}
+
+Profile::Profile(std::string path) : path_(std::move(path)) {}
+
+std::string Profile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               std::size_t bufferSize)
+{
+    refresh();
+    const std::string_view value = document_.find(section, key).value_or(defaultValue);
+    if (bufferSize == 0)
+        return {};
+    return std::string(value.substr(0, bufferSize - 1));
+}
+
+int Profile::getInt(std::string_view section, std::string_view key, int defaultValue)
+{
+    refresh();
+    const std::optional<std::string_view> value = document_.find(section, key);
+    if (!value || value->empty())
+        return defaultValue;
+    return readProfileInt(*value);
+}
+
+bool Profile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!ProfileDocument::canStore(section, key, value))
+        return false;
+    refresh();
+    document_.set(section, key, value);
+    pending_.push_back({std::string(section), std::string(key), std::string(value)});
+    return true;
+}
+
+bool Profile::flush()
+{
+    if (pending_.empty())
+        return true;
+    // What others wrote since the load is kept; the pending writes go on top of it.
+    refresh();
+    if (!readable_ || !writeFileAtomically(document_.text()))
+        return false;
+    pending_.clear();
+    return true;
+}
+
+// A stamp taken while the file's last change was still recent may miss a change made in the
+// same clock tick, so such a file is read again. Reading a settings file costs next to nothing.
+bool Profile::stampCanBeTrusted() const
+{
+    return !stamp_ || loadedAtSeconds_ - stamp_->modifiedSeconds > TimestampGranularitySeconds;
+}
+
+void Profile::refresh()
+{
+    if (loaded_ && stampCanBeTrusted() && stampOnDisk() == stamp_)
+        return;
+    load();
+    for (const Write& write : pending_)
+        document_.set(write.section, write.key, write.value);
+}
+
+void Profile::load()
+{
+    loaded_ = true;
+    readable_ = true;
+    stamp_.reset();
+    loadedAtSeconds_ = wallClockSeconds();
+    document_ = ProfileDocument();
+
+    // Non-blocking, so that a pipe in the file's place cannot hang the reader.
+    Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        readable_ = errno == ENOENT;
+        if (!readable_)
+            stamp_ = stampOnDisk();
+        return;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        readable_ = false;
+        return;
+    }
+    stamp_ = stampOf(info);
+    if (!S_ISREG(info.st_mode) || info.st_size > LargestReadableFile) {
+        readable_ = false;
+        return;
+    }
+
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            readable_ = false;
+            return;
+        }
+        if (count == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (static_cast<std::int64_t>(text.size()) > LargestReadableFile) {
+            readable_ = false;
+            return;
+        }
+    }
+    document_ = ProfileDocument(text);
+}
+
+std::optional<Profile::FileStamp> Profile::stampOnDisk() const
+{
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+Profile::FileStamp Profile::stampOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+bool Profile::writeFileAtomically(const std::string& text)
+{
+    const std::string directory = parentOf(path_);
+    if (!createDirectories(directory))
+        return false;
+    std::string temporary = directory + "/." + nameOf(path_) + ".XXXXXX";
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+
+    struct stat info {};
+    const bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), text) && ::fsync(file.get()) == 0
+                         && ::fstat(file.get(), &info) == 0;
+    if (!file.close() || !written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk only with the directory.
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+
+    stamp_ = stampOf(info);
+    loadedAtSeconds_ = wallClockSeconds();
+    readable_ = true;
+    return true;
+}
+
+}

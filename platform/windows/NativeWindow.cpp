@@ -1,0 +1,177 @@
+#include "platform/windows/NativeWindow.h"
+
+#include "platform/windows/Window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace platform {
+
+NativeWindow::NativeWindow(Window& owner) : owner_(owner) {}
+
+NativeWindow::~NativeWindow() = default;
+
+void NativeWindow::adopt(std::unique_ptr<QWidget> widget) { widget_ = std::move(widget); }
+
+void NativeWindow::setGeometry(const Rect& rect)
+{
+    if (widget_)
+        widget_->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+}
+
+void NativeWindow::setTitle(const std::string& title)
+{
+    if (widget_)
+        widget_->setWindowTitle(QString::fromStdString(title));
+}
+
+void NativeWindow::setVisible(bool visible)
+{
+    if (!widget_)
+        return;
+    widget_->setVisible(visible);
+    if (visible) {
+        widget_->raise();
+        widget_->activateWindow();
+    }
+}
+
+void NativeWindow::setTopmost(bool topmost)
+{
+    if (!widget_)
+        return;
+    const bool wasVisible = widget_->isVisible();
+    widget_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (wasVisible)
+        widget_->show(); // changing the flags hides a top-level widget
+}
+
+void NativeWindow::raise()
+{
+    if (widget_) {
+        widget_->raise();
+        widget_->activateWindow();
+    }
+}
+
+bool NativeWindow::isActive() const { return widget_ && widget_->isActiveWindow(); }
+
+void NativeWindow::present(const Rect& dirty)
+{
+    if (widget_ && widget_->isVisible())
+        widget_->update(dirty.left, dirty.top, dirty.width(), dirty.height());
+}
+
+std::uint32_t virtualKeyOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return std::uint32_t('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return std::uint32_t('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + std::uint32_t(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    default: return 0xFF; // a key the system has no name for; it still counts as a key
+    }
+}
+
+SurfaceWidget::SurfaceWidget(Window& owner) : owner_(owner)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* event)
+{
+    Bitmap& surface = owner_.surface();
+    if (surface.isNull())
+        return;
+    // The surface already is in the display's format: wrap it, no copy.
+    const QImage image(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+        qsizetype(surface.width()) * 4, QImage::Format_RGB32);
+    QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawImage(r, image, r);
+}
+
+namespace {
+
+std::uint32_t buttonMessage(Qt::MouseButton button, bool down)
+{
+    switch (button) {
+    case Qt::LeftButton: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    default: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+}
+
+LParam positionOf(const QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return makePointParam(p.x(), p.y());
+}
+
+}
+
+void SurfaceWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    owner_.post(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKeyOf(event->key()), alt ? (1 << 29) : 0);
+}
+
+void SurfaceWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    owner_.post(alt ? WM_SYSKEYUP : WM_KEYUP, virtualKeyOf(event->key()), 0);
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event)
+{
+    owner_.post(buttonMessage(event->button(), true), 0, positionOf(event));
+}
+
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    owner_.post(buttonMessage(event->button(), false), 0, positionOf(event));
+}
+
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) { owner_.post(WM_MOUSEMOVE, 0, positionOf(event)); }
+
+void SurfaceWidget::closeEvent(QCloseEvent* event)
+{
+    // The window system's close box is a close command; the window decides whether it goes.
+    event->ignore();
+    owner_.post(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool SurfaceWidget::event(QEvent* event)
+{
+    // Tab would otherwise move focus away instead of reaching the window as a key.
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The Qt side of a Window. Private to the platform layer: only platform/ includes this header.
+
+#include "platform/drawing/Geometry.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace platform {
+
+class Window;
+
+// A top-level Qt widget that shows its Window's surface and turns Qt input into the Window's
+// messages. Derived natives (dialogs) add child controls on top of the same behaviour.
+class NativeWindow {
+public:
+    explicit NativeWindow(Window& owner);
+    virtual ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    Window& owner() const { return owner_; }
+    QWidget* widget() const { return widget_.get(); }
+
+    // The Qt window flags to realize the owner with; `standard` follows its WindowStyle.
+    virtual Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const { return standard; }
+    virtual void setGeometry(const Rect& rect);
+    virtual void setTitle(const std::string& title);
+    virtual void setVisible(bool visible);
+    virtual void setTopmost(bool topmost);
+    void raise();
+    bool isActive() const;
+    // Repaints the part of the screen that shows `dirty` of the surface.
+    void present(const Rect& dirty);
+
+    // Installs the widget the native manages; the default is a plain surface widget.
+    void adopt(std::unique_ptr<QWidget> widget);
+
+private:
+    Window& owner_;
+    std::unique_ptr<QWidget> widget_;
+};
+
+// The widget of a plain window: paints the owner's surface and posts input messages to it.
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurfaceWidget(Window& owner);
+    Window& owner() const { return owner_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    Window& owner_;
+};
+
+// Translation of Qt input for every native: the virtual key of a Qt key, mouse positions.
+std::uint32_t virtualKeyOf(int qtKey);
+
+}

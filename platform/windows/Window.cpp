@@ -1,0 +1,177 @@
+#include "platform/windows/Window.h"
+
+#include "platform/events/EventLoop.h"
+#include "platform/windows/Gui.h"
+#include "platform/windows/NativeWindow.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+// Window classes are registered once, by name, when the first window of the class is created.
+std::map<std::string, WindowClass>& classRegistry()
+{
+    static std::map<std::string, WindowClass> registry;
+    return registry;
+}
+
+}
+
+Window::Window(Window* parent, std::string title) : parent_(parent), title_(std::move(title)) {}
+
+Window::~Window()
+{
+    EventLoop::current().forget(this);
+    if (native_) {
+        Gui::detach(this);
+        native_.reset(); // the native window goes last, after every derived destructor
+    }
+}
+
+void Window::describeClass(WindowClass& windowClass) const { windowClass.name = className(); }
+
+std::unique_ptr<NativeWindow> Window::makeNative()
+{
+    auto native = std::make_unique<NativeWindow>(*this);
+    native->adopt(std::make_unique<SurfaceWidget>(*this));
+    return native;
+}
+
+bool Window::create()
+{
+    if (native_)
+        return true;
+    Gui::ensure();
+    auto& registry = classRegistry();
+    auto found = registry.find(className());
+    if (found == registry.end()) {
+        WindowClass windowClass;
+        describeClass(windowClass);
+        found = registry.emplace(className(), windowClass).first;
+    }
+    const WindowClass& windowClass = found->second;
+
+    native_ = makeNative();
+    if (!native_ || !native_->widget())
+        return false;
+    QWidget* widget = native_->widget();
+    Qt::WindowFlags flags = Qt::Window;
+    if (style_.popup)
+        flags |= Qt::FramelessWindowHint;
+    if (topmost_)
+        flags |= Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(native_->windowFlags(flags));
+    if (windowClass.cursor == CursorShape::Invisible)
+        widget->setCursor(Qt::BlankCursor);
+    native_->setTitle(title_);
+    Gui::attach(this);
+    moveWindow(geometry_, false);
+    setupWindow();
+    return true;
+}
+
+void Window::show(ShowCommand command)
+{
+    if (native_)
+        native_->setVisible(command != ShowCommand::Hide);
+}
+
+void Window::destroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    EventLoop::current().forget(this);
+    if (native_)
+        native_->setVisible(false);
+    if (onDestroyed)
+        onDestroyed(*this);
+}
+
+void Window::closeWindow()
+{
+    if (!destroyed_ && canClose())
+        destroy();
+}
+
+LResult Window::windowProc(const Message& message) { return defaultProcessing(message); }
+
+LResult Window::defaultProcessing(const Message& message)
+{
+    switch (message.id) {
+    case WM_CLOSE:
+        closeWindow();
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (message.wParam == VK_F4)
+            post(WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((message.wParam & 0xFFF0) == SC_CLOSE)
+            post(WM_CLOSE);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void Window::post(std::uint32_t id, WParam wParam, LParam lParam)
+{
+    if (!destroyed_)
+        EventLoop::current().post(this, id, wParam, lParam);
+}
+
+void Window::setTimer(unsigned id, std::uint32_t periodMs) { EventLoop::current().setTimer(this, id, periodMs); }
+
+void Window::killTimer(unsigned id) { EventLoop::current().killTimer(this, id); }
+
+void Window::setText(const std::string& text)
+{
+    title_ = text;
+    if (native_)
+        native_->setTitle(text);
+}
+
+void Window::moveWindow(const Rect& geometry, bool repaint)
+{
+    geometry_ = geometry;
+    if (surface_.width() != geometry.width() || surface_.height() != geometry.height())
+        surface_ = Bitmap(std::max(geometry.width(), 0), std::max(geometry.height(), 0));
+    if (native_)
+        native_->setGeometry(geometry);
+    if (repaint)
+        markDirty(clientRect());
+}
+
+void Window::setTopmost(bool topmost)
+{
+    topmost_ = topmost;
+    if (native_)
+        native_->setTopmost(topmost);
+}
+
+void Window::bringToTop()
+{
+    if (native_)
+        native_->raise();
+}
+
+bool Window::isActive() const { return native_ && native_->isActive(); }
+
+bool Window::isVisible() const { return native_ && native_->widget() && native_->widget()->isVisible(); }
+
+void Window::markDirty(const Rect& rect) { dirty_ = dirty_.united(rect.intersected(clientRect())); }
+
+Rect Window::takeDirty()
+{
+    const Rect dirty = dirty_;
+    dirty_ = {};
+    return dirty;
+}
+
+}

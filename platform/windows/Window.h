@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/events/Messages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class NativeWindow;
+
+enum class ShowCommand { Hide, Show, ShowNormal };
+
+// The attributes a window is created with; the subset of window styles the system uses.
+struct WindowStyle {
+    bool popup = false;        // no caption, border or system menu of its own
+    bool caption = true;
+    bool systemMenu = true;
+    bool border = true;
+    bool modalFrame = false;
+    bool child = false;
+};
+
+enum class CursorShape { Arrow, Invisible };
+
+// The shared description of a kind of window, registered by name on first use.
+struct WindowClass {
+    std::string name;
+    bool saveBits = false;
+    std::optional<ColorRef> background; // none: the window erases nothing itself
+    CursorShape cursor = CursorShape::Arrow;
+};
+
+// A top-level window: an object with message handlers chosen by message number, a surface it
+// draws into, and a native window the layer presents that surface in.
+class Window {
+public:
+    Window(Window* parent, std::string title);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Makes the native window, then runs setupWindow().
+    bool create();
+    void show(ShowCommand command);
+    // Takes the window down: hides it, drops its queued messages and timers, and tells the
+    // owner (onDestroyed), which decides when the object itself goes.
+    void destroy();
+    bool isCreated() const { return native_ != nullptr; }
+    bool isDestroyed() const { return destroyed_; }
+
+    // A close request: asks canClose() and destroys the window when it agrees.
+    void closeWindow();
+
+    virtual LResult windowProc(const Message& message);
+    virtual LResult defaultProcessing(const Message& message);
+    virtual bool canClose() { return true; }
+
+    void post(std::uint32_t id, WParam wParam = 0, LParam lParam = 0);
+    void setTimer(unsigned id, std::uint32_t periodMs);
+    void killTimer(unsigned id);
+
+    Window* parent() const { return parent_; }
+    const std::string& title() const { return title_; }
+    void setText(const std::string& text);
+
+    void setStyle(const WindowStyle& style) { style_ = style; }
+    const WindowStyle& style() const { return style_; }
+
+    Rect windowRect() const { return geometry_; }
+    Rect clientRect() const { return {0, 0, geometry_.width(), geometry_.height()}; }
+    void moveWindow(const Rect& geometry, bool repaint = true);
+    void setTopmost(bool topmost);
+    bool isTopmost() const { return topmost_; }
+    void bringToTop();
+    bool isActive() const;
+    bool isVisible() const;
+
+    // The window's own drawing surface; a device context for the window draws here and the
+    // layer presents the changed part on screen.
+    Bitmap& surface() { return surface_; }
+    void markDirty(const Rect& rect);
+    Rect takeDirty();
+
+    NativeWindow* native() const { return native_.get(); }
+
+    std::function<void(Window&)> onDestroyed;
+
+protected:
+    virtual std::string className() const { return "Window"; }
+    virtual void describeClass(WindowClass& windowClass) const;
+    virtual void setupWindow() {}
+    // The native window to realize: a plain surface window unless a derived type needs more.
+    virtual std::unique_ptr<NativeWindow> makeNative();
+
+private:
+    Window* parent_;
+    std::string title_;
+    WindowStyle style_;
+    Rect geometry_{0, 0, 640, 480};
+    Bitmap surface_;
+    Rect dirty_;
+    bool topmost_ = false;
+    bool destroyed_ = false;
+    std::unique_ptr<NativeWindow> native_;
+};
+
+}

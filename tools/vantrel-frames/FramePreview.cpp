@@ -1,0 +1,198 @@
+#include "tools/vantrel-frames/FramePreview.h"
+
+#include "effects/EffectFrameGenerator.h"
+#include "image/ImageLoader.h"
+#include "platform/system/File.h"
+#include "platform/system/LittleEndian.h"
+
+#include <charconv>
+#include <filesystem>
+#include <set>
+
+namespace vantrel {
+
+namespace {
+
+const char* effectName(EffectKind e)
+{
+    switch (e) {
+    case EffectKind::Twirl: return "twirl";
+    case EffectKind::Flip: return "flip";
+    default: return "invert";
+    }
+}
+
+std::optional<BackgroundColor> parseColour(const std::string& text)
+{
+    int parts[3];
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        const auto [next, ec] = std::from_chars(p, end, parts[i]);
+        if (ec != std::errc() || parts[i] < 0 || parts[i] > 255)
+            return std::nullopt;
+        p = next;
+        if (i < 2) {
+            if (p == end || *p != ',')
+                return std::nullopt;
+            ++p;
+        }
+    }
+    if (p != end)
+        return std::nullopt;
+    return BackgroundColor{std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2])};
+}
+
+// Frames go straight to files: the generator's host, writing each finished buffer after a
+// file header of its own.
+class FrameFileWriter : public EffectFrameGenerator::Host {
+public:
+    FrameFileWriter(std::filesystem::path dir, const SourceImage& source) : dir_(std::move(dir)), source_(source) {}
+
+    void remakeImageBitmap() override {}
+    FrameTable::Handle makeFrameBitmap(EffectKind effect, int frameNumber, const FrameBuffer& buffer) override
+    {
+        write(effect, frameNumber, buffer.block());
+        return nullptr; // the table keeps the still image; nothing here draws
+    }
+    void yieldProcessor() override {}
+    void framesCompleted() override {}
+
+    // A frame the saver shows as the still image: the source itself.
+    void write(EffectKind effect, int frameNumber, std::span<const std::uint8_t> block)
+    {
+        const auto path = dir_ / (std::string(effectName(effect)) + "-" + std::to_string(frameNumber) + ".bmp");
+        written_.insert({effect, frameNumber});
+        std::vector<std::uint8_t> header(ImageLoader::FileHeaderSize, 0);
+        header[0] = 'B';
+        header[1] = 'M';
+        platform::writeU32(header, 2, std::uint32_t(header.size() + block.size()));
+        platform::writeU32(header, 10, std::uint32_t(header.size() + source_.headerSize()));
+        auto file = platform::File::create(path.string());
+        if (!file || file->write(header.data(), header.size()) != header.size()
+            || file->write(block.data(), block.size()) != block.size())
+            failed_.push_back(path.string());
+    }
+
+    bool wrote(EffectKind effect, int frameNumber) const { return written_.count({effect, frameNumber}) > 0; }
+    const std::vector<std::string>& failed() const { return failed_; }
+
+private:
+    std::filesystem::path dir_;
+    const SourceImage& source_;
+    std::set<std::pair<EffectKind, int>> written_;
+    std::vector<std::string> failed_;
+};
+
+}
+
+std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::string>& args, std::string& error)
+{
+    Request request;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--background") {
+            if (i + 1 >= args.size()) {
+                error = "--background needs a colour R,G,B";
+                return std::nullopt;
+            }
+            const auto colour = parseColour(args[++i]);
+            if (!colour) {
+                error = "the background \"" + args[i] + "\" is not R,G,B with each part from 0 to 255";
+                return std::nullopt;
+            }
+            request.background = *colour;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) {
+        error = Usage;
+        return std::nullopt;
+    }
+    request.imagePath = positional[0];
+    request.outputDir = positional[1];
+    return request;
+}
+
+int FramePreview::run(const Request& request, std::ostream& out, std::ostream& err)
+{
+    auto palette = PaletteBuffer::allocate();
+    if (!palette) {
+        err << "vantrel-frames: out of memory\n";
+        return BadInput;
+    }
+    LoadOutcome outcome = ImageLoader::LoadImage(request.imagePath, 0, *palette);
+    if (!outcome.image) {
+        err << "vantrel-frames: " << request.imagePath << ": " << describe(outcome.problem) << "\n";
+        return BadInput;
+    }
+    SourceImage& source = *outcome.image;
+    if (source.isTooLarge()) {
+        err << "vantrel-frames: " << request.imagePath << ": the bitmap is too large: height multiplied by width ("
+            << source.imageWidth() << " x " << source.imageHeight() << ") can not exceed 100,000\n";
+        return BadInput;
+    }
+    auto stillImage = source.makeBitmap();
+    if (!stillImage) {
+        err << "vantrel-frames: " << request.imagePath << ": " << describe(ImageProblem::CannotDraw) << "\n";
+        return BadInput;
+    }
+    source.applyCompressedMarker();
+
+    std::error_code ec;
+    std::filesystem::create_directories(request.outputDir, ec);
+    if (!std::filesystem::is_directory(request.outputDir)) {
+        err << "vantrel-frames: " << request.outputDir << ": cannot make the folder\n";
+        return CannotWrite;
+    }
+
+    // The background as the saver's first tick makes it.
+    const BackgroundColor c = request.background;
+    FrameBackground background{0, {c.blue, c.green, c.red}};
+    if (const auto imagePalette = palette->createPalette(); imagePalette && imagePalette->size() > 0)
+        background.index = imagePalette->nearestIndex(platform::rgb(c.red, c.green, c.blue));
+
+    FrameTable table;
+    table.setFrame(FrameTable::rowOf(EffectKind::Twirl), 1, table.adopt(std::move(*stillImage)));
+    FrameFileWriter writer(request.outputDir, source);
+    EffectFrameGenerator generator(source, table, EffectSet::all(), writer);
+    generator.setBackground(background);
+    generator.StartEffect(EffectKind::Twirl);
+    while (generator.effectInProgress() != EffectKind::None)
+        generator.ComputeFrameChunk();
+
+    if (!generator.usesBuffers())
+        out << request.imagePath << ": " << source.bitCount() << "-bit pixels are not turned; every frame shows the still image\n";
+    else if (source.isMarkedCompressed())
+        out << request.imagePath << ": the saver never plays these frames: it shows a compressed image still\n";
+    else if (source.isBlackAndWhite())
+        out << request.imagePath << ": a black-and-white image: every frame shows colour-table entry 0\n";
+    for (EffectKind e : AllEffects) {
+        for (int k = EffectFrameGenerator::FirstComputedFrame; k <= EffectFrameGenerator::LastComputedFrame; ++k) {
+            if (!writer.wrote(e, k))
+                writer.write(e, k, source.block());
+        }
+    }
+    for (const auto& path : writer.failed())
+        err << "vantrel-frames: " << path << ": cannot write the frame\n";
+    if (!writer.failed().empty())
+        return CannotWrite;
+    out << "wrote 24 frames to " << request.outputDir << "\n";
+    return 0;
+}
+
+int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto request = parse(args, error);
+    if (!request) {
+        err << "vantrel-frames: " << error << "\n";
+        if (error != Usage)
+            err << Usage << "\n";
+        return BadInput;
+    }
+    return run(*request, out, err);
+}
+
+}

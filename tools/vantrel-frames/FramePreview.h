@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/ProgramState.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+// Writes every computed effect frame of a bitmap file as a bitmap file of its own, with the
+// saver's own loader and generator: how a user previews the effects of an image, and how the
+// frames can be compared without a display. The vantrel-frames tool runs it.
+class FramePreview {
+public:
+    static constexpr int BadInput = 2;
+    static constexpr int CannotWrite = 1;
+
+    struct Request {
+        std::string imagePath;
+        std::string outputDir;
+        BackgroundColor background;
+    };
+
+    // [--background R,G,B] IMAGE.bmp OUTDIR; no value, and a message in `error`, when wrong.
+    static std::optional<Request> parse(const std::vector<std::string>& args, std::string& error);
+    // Writes twirl-2.bmp ... twirl-9.bmp, flip-2.bmp ... invert-9.bmp; the exit code.
+    static int run(const Request& request, std::ostream& out, std::ostream& err);
+    static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+    static constexpr const char* Usage = "usage: vantrel-frames [--background R,G,B] IMAGE.bmp OUTDIR";
+};
+
+}
