@@ -27,67 +27,93 @@ TickPlan AnimationTick::Tick(const TickInputs& in, Drawing& drawing)
 TickPlan AnimationTick::decide(const TickInputs& in)
 {
     TickPlan plan;
-    auto restartTimer = [&](std::uint32_t periodMs) { plan.timerPeriod = periodMs; };
-
-    // Velocity change, once the frames are ready: each component from -2 to +1.
-    if (random_.below(50) == 5 && in.framesReady) {
-        velocity_.x = random_.below(4) - 2;
-        velocity_.y = random_.below(4) - 2;
-    }
-
-    const Size sprite{in.imageSize.width + 2 * Margin, in.imageSize.height + 2 * Margin};
-    const int right = in.client.right;
-    const int bottom = in.client.bottom;
-    plan.sprite = sprite;
-
-    if (!position_) {
-        plan.firstPaint = true;
-        paletteDirty_ = true;
-        position_ = Point{right / 2 - sprite.width / 2, bottom / 2 - sprite.height / 2};
-        frameIndex_ = 0;
-        resting_ = true;
-    }
+    changeSpeed(in);
+    plan.sprite = Size{in.imageSize.width + 2 * Margin, in.imageSize.height + 2 * Margin};
+    if (!position_)
+        placeFirst(in.client, plan);
     if (in.imageUnusable) {
         plan.position = *position_;
         return plan; // the background and the notices are all there is to show
     }
     plan.drawSprite = true;
 
-    // Start of a cycle: rest or play, and perhaps pick the next effect.
-    if (frameIndex_ == 1) {
-        random_.reseed();
-        if (resting_) {
-            if (random_.below(150) == 1) {
-                resting_ = false;
-                playStart_ = clock_();
-            }
-        } else if (random_.below(3) == 1) {
-            resting_ = true;
-            restStart_ = clock_();
-            restartTimer(1);
-        }
-        if (random_.below(5) == 1 && in.framesReady && !in.noEffectEnabled) {
-            int n;
-            do
-                n = random_.below(3) + 1;
-            while (!in.enabled.contains(EffectKind(n)));
-            plan.pendingEffect = EffectKind(n);
-            restartTimer(std::uint32_t(random_.below(50) + 1));
-        }
-    }
+    if (frameIndex_ == 1)
+        pickCycle(in, plan);
     if (in.playLength == 0)
         resting_ = true;
     frameIndex_ = in.noEffectEnabled ? 1 : frameIndex_ + 1;
+    jumpWhileComputing(in, plan);
+    endPlayOrRest(in, plan);
+    plan.shownFrame = frameIndex_;
+    plan.position = moveAndBounce(in.client, plan.sprite);
 
-    // While the frames are computed, the still image jumps about a freshly painted screen.
-    if (!in.framesReady && !firstPaint_ && !in.noEffectEnabled) {
-        frameIndex_ = 1;
-        plan.repaintScreen = true;
-        const int x = random_.below(right / 2);
-        const int y = random_.below(bottom);
-        position_ = Point{x, y};
+    plan.realizePalette = paletteDirty_;
+    paletteDirty_ = false;
+    plan.refreshCanvas = in.framesReady || firstPaint_;
+    firstPaint_ = false;
+    if (in.compressed)
+        plan.shownFrame = 1;
+    return plan;
+}
+
+void AnimationTick::changeSpeed(const TickInputs& in)
+{
+    // Once the frames are ready, now and then: each component from -2 to +1.
+    if (random_.below(50) == 5 && in.framesReady) {
+        velocity_.x = random_.below(4) - 2;
+        velocity_.y = random_.below(4) - 2;
     }
+}
 
+void AnimationTick::placeFirst(const Rect& client, TickPlan& plan)
+{
+    plan.firstPaint = true;
+    paletteDirty_ = true;
+    position_ = Point{client.right / 2 - plan.sprite.width / 2, client.bottom / 2 - plan.sprite.height / 2};
+    frameIndex_ = 0;
+    resting_ = true;
+}
+
+void AnimationTick::pickCycle(const TickInputs& in, TickPlan& plan)
+{
+    // Start of a cycle: rest or play, and perhaps pick the next effect.
+    random_.reseed();
+    if (resting_) {
+        if (random_.below(150) == 1) {
+            resting_ = false;
+            playStart_ = clock_();
+        }
+    } else if (random_.below(3) == 1) {
+        resting_ = true;
+        restStart_ = clock_();
+        plan.timerPeriod = 1;
+    }
+    if (random_.below(5) == 1 && in.framesReady && !in.noEffectEnabled) {
+        int n;
+        do
+            n = random_.below(3) + 1;
+        while (!in.enabled.contains(EffectKind(n)));
+        plan.pendingEffect = EffectKind(n);
+        plan.timerPeriod = std::uint32_t(random_.below(50) + 1);
+    }
+}
+
+void AnimationTick::jumpWhileComputing(const TickInputs& in, TickPlan& plan)
+{
+    // While the frames are computed, the still image jumps about a freshly painted screen.
+    if (in.framesReady || firstPaint_ || in.noEffectEnabled)
+        return;
+    frameIndex_ = 1;
+    plan.repaintScreen = true;
+    const int x = random_.below(in.client.right / 2);
+    const int y = random_.below(in.client.bottom);
+    position_ = Point{x, y};
+}
+
+void AnimationTick::endPlayOrRest(const TickInputs& in, TickPlan& plan)
+{
+    // The end of the play row starts the row again; a play or a rest longer than the longest
+    // phase gives way to the other.
     if (in.playLength == 0) {
         if (frameIndex_ >= in.frameNumber - 1)
             frameIndex_ = 1;
@@ -96,18 +122,20 @@ TickPlan AnimationTick::decide(const TickInputs& in)
         if (!resting_ && longAgo(playStart_)) {
             resting_ = true;
             restStart_ = clock_();
-            restartTimer(1);
+            plan.timerPeriod = 1;
         }
     }
     if (resting_ && in.framesReady && longAgo(restStart_)) {
         playStart_ = clock_();
         resting_ = false;
-        restartTimer(std::uint32_t(random_.below(50) + 1));
+        plan.timerPeriod = std::uint32_t(random_.below(50) + 1);
     }
     if (resting_)
         frameIndex_ = 1;
-    plan.shownFrame = frameIndex_;
+}
 
+Point AnimationTick::moveAndBounce(const Rect& client, Size sprite)
+{
     // Move, then bounce off the edges in this order; a sprite larger than the screen ends
     // with its far edge on the right or bottom edge.
     Point& p = *position_;
@@ -121,23 +149,15 @@ TickPlan AnimationTick::decide(const TickInputs& in)
         p.y = 0;
         velocity_.y = -velocity_.y;
     }
-    if (p.x + sprite.width > right) {
-        p.x = right - sprite.width;
+    if (p.x + sprite.width > client.right) {
+        p.x = client.right - sprite.width;
         velocity_.x = -velocity_.x;
     }
-    if (p.y + sprite.height > bottom) {
-        p.y = bottom - sprite.height;
+    if (p.y + sprite.height > client.bottom) {
+        p.y = client.bottom - sprite.height;
         velocity_.y = -velocity_.y;
     }
-    plan.position = p;
-
-    plan.realizePalette = paletteDirty_;
-    paletteDirty_ = false;
-    plan.refreshCanvas = in.framesReady || firstPaint_;
-    firstPaint_ = false;
-    if (in.compressed)
-        plan.shownFrame = 1;
-    return plan;
+    return p;
 }
 
 void AnimationTick::makeBackground(const Drawing& drawing)

@@ -73,6 +73,14 @@ public:
     const platform::Bitmap& screenCopy() const { return screenCopy_; }
 
 private:
+    // The phases of decide, in the order they run.
+    void changeSpeed(const TickInputs& in);
+    void placeFirst(const platform::Rect& client, TickPlan& plan);
+    void pickCycle(const TickInputs& in, TickPlan& plan);
+    void jumpWhileComputing(const TickInputs& in, TickPlan& plan);
+    void endPlayOrRest(const TickInputs& in, TickPlan& plan);
+    platform::Point moveAndBounce(const platform::Rect& client, platform::Size sprite);
+
     bool longAgo(std::uint32_t moment) const;
     void makeBackground(const Drawing& drawing);
     void fillScreen(const TickInputs& in, Drawing& drawing);
