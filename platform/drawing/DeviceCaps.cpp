@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace platform {
 
 int getDeviceCaps(const DeviceContext&, int index)
@@ -17,6 +19,18 @@ int getDeviceCaps(const DeviceContext&, int index)
     case VERTRES: return size.height();
     default: return 0;
     }
+}
+
+int displayBitsPerPixel()
+{
+    if (const char* forced = std::getenv("VANTREL_DISPLAY_BITS")) {
+        const int bits = std::atoi(forced);
+        if (bits > 0)
+            return bits;
+    }
+    Gui::ensure();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 32;
 }
 
 }

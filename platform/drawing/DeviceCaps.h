@@ -13,4 +13,7 @@ inline constexpr int VERTRES = 10;
 // a single-screen system would have. Unknown capabilities are 0.
 int getDeviceCaps(const DeviceContext& dc, int index);
 
+// Bits per pixel the display reports: its real depth, or VANTREL_DISPLAY_BITS when set.
+int displayBitsPerPixel();
+
 }

@@ -1,8 +1,7 @@
 #include "platform/drawing/DeviceContext.h"
 
-#include "platform/windows/Display.h"
+#include "platform/drawing/DeviceCaps.h"
 #include "platform/drawing/TextRenderer.h"
-#include "platform/windows/Window.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +46,7 @@ Rect widened(const Rect& line, int width)
 
 }
 
-DeviceContext::DeviceContext(Window& window) : window_(&window) {}
+DeviceContext::DeviceContext(DrawingSurface surface) : surface_(&surface.bitmap), changed_(std::move(surface.changed)) {}
 
 DeviceContext DeviceContext::compatibleWith(const DeviceContext&) { return DeviceContext(); }
 
@@ -55,7 +54,7 @@ DeviceContext DeviceContext::memory() { return DeviceContext(); }
 
 Bitmap* DeviceContext::selectBitmap(Bitmap* bitmap)
 {
-    if (window_)
+    if (surface_)
         return nullptr;
     return std::exchange(bitmap_, bitmap);
 }
@@ -85,7 +84,7 @@ Size DeviceContext::size() const
     return t ? t->size() : Size{};
 }
 
-int DeviceContext::bitsPerPixel() const { return Display::bitsPerPixel(); }
+int DeviceContext::bitsPerPixel() const { return displayBitsPerPixel(); }
 
 Pixel DeviceContext::resolve(ColorRef color) const
 {
@@ -99,12 +98,12 @@ Pixel DeviceContext::resolve(ColorRef color) const
     return pixelOf(redOf(color), greenOf(color), blueOf(color));
 }
 
-Bitmap* DeviceContext::target() const { return window_ ? &window_->surface() : bitmap_; }
+Bitmap* DeviceContext::target() const { return surface_ ? surface_ : bitmap_; }
 
 void DeviceContext::touched(const Rect& rect)
 {
-    if (window_ && !rect.isEmpty())
-        window_->markDirty(rect);
+    if (changed_ && !rect.isEmpty())
+        changed_(rect);
 }
 
 void DeviceContext::fillRect(const Rect& rect, const Brush& brush)

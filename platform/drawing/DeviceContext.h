@@ -6,20 +6,27 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/Palette.h"
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
 
-class Window;
-
 enum class RasterOp { SrcCopy };
+
+// What a display context draws on: a bitmap that its owner presents, and the call that tells
+// the owner which part of it changed.
+struct DrawingSurface {
+    Bitmap& bitmap;
+    std::function<void(const Rect&)> changed;
+};
 
 // A device context: the drawing state (bitmap, brush, pen, palette, font, colours) and the
 // GDI operations, by the Windows pixel rules, in software on a 32-bit surface.
 class DeviceContext {
 public:
-    // The display context of a window: draws into the window's surface and marks what changed.
-    explicit DeviceContext(Window& window);
+    // A display context: draws into the surface's bitmap and reports each changed area. A
+    // window is such a surface, so `DeviceContext dc(window)` draws into the window.
+    explicit DeviceContext(DrawingSurface surface);
     // A memory context compatible with `other`; it draws nowhere until a bitmap is selected.
     static DeviceContext compatibleWith(const DeviceContext& other);
     // A memory context compatible with the screen, for code that has no window at hand.
@@ -44,7 +51,7 @@ public:
     ColorRef setTextColor(ColorRef color);
     ColorRef bkColor() const { return bkColor_; }
 
-    // The surface size (the window's client area, or the selected bitmap).
+    // The surface size (the display surface, or the selected bitmap).
     Size size() const;
     int bitsPerPixel() const;
 
@@ -69,8 +76,9 @@ private:
     Bitmap* target() const;
     void touched(const Rect& rect);
 
-    Window* window_ = nullptr;
-    Bitmap* bitmap_ = nullptr;
+    Bitmap* surface_ = nullptr; // a display context's; never changes
+    std::function<void(const Rect&)> changed_;
+    Bitmap* bitmap_ = nullptr;  // a memory context's selection
     Brush brush_ = Brush::stock(StockBrush::White);
     Pen pen_ = Pen::stock(StockPen::Black);
     Font font_ = Font::system();

@@ -1,5 +1,6 @@
 #include "platform/windows/Display.h"
 
+#include "platform/drawing/DeviceCaps.h"
 #include "platform/windows/Gui.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cstdlib>
-#include <string>
 
 namespace platform {
 
@@ -23,17 +22,7 @@ Rect Display::desktopRect()
     return {0, 0, all.width(), all.height()};
 }
 
-int Display::bitsPerPixel()
-{
-    if (const char* forced = std::getenv("VANTREL_DISPLAY_BITS")) {
-        const int bits = std::atoi(forced);
-        if (bits > 0)
-            return bits;
-    }
-    Gui::ensure();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : 32;
-}
+int Display::bitsPerPixel() { return displayBitsPerPixel(); }
 
 Point Display::cursorPos()
 {

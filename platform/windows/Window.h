@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/DeviceContext.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/events/Messages.h"
 
@@ -86,6 +87,8 @@ public:
     Bitmap& surface() { return surface_; }
     void markDirty(const Rect& rect);
     Rect takeDirty();
+    // What a display context of the window draws on: the surface, marking what it changes.
+    operator DrawingSurface() { return {surface_, [this](const Rect& rect) { markDirty(rect); }}; }
 
     NativeWindow* native() const { return native_.get(); }
 
