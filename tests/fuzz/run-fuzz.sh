@@ -27,7 +27,7 @@ fi
 mkdir -p "$build_dir"
 fuzzer=$build_dir/profile_fuzzer
 "$clang" -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source_dir" "$source_dir/tests/fuzz/profile_fuzzer.cpp" "$source_dir/platform/ProfileDocument.cpp" \
+    -I"$source_dir" "$source_dir/tests/fuzz/profile_fuzzer.cpp" "$source_dir/platform/system/ProfileDocument.cpp" \
     -o "$fuzzer"
 if [[ $seconds -eq 0 ]]; then
     exit 0
