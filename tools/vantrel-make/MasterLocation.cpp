@@ -13,10 +13,13 @@ std::string MasterSaverPath()
         return chosen;
     const std::filesystem::path own = platform::programPath();
     if (!own.empty()) {
-        const auto beside = own.parent_path().parent_path() / "vantrel";
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(beside, ignored))
-            return beside.string();
+        // Installed, the master sits beside the tool; in a build tree, one folder up.
+        for (const auto& folder : {own.parent_path(), own.parent_path().parent_path()}) {
+            const auto beside = folder / "vantrel";
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(beside, ignored))
+                return beside.string();
+        }
     }
     return VANTREL_MASTER_PATH;
 }
