@@ -2,6 +2,8 @@
 
 #include "platform/system/File.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <elf.h>
 #include <vector>
@@ -19,59 +21,157 @@ namespace {
 
 SaverFileLayout runningLayout;
 
-template <typename T>
-bool readAt(platform::File& file, std::int64_t offset, T& out)
+constexpr char DescriptionSection[] = "DescriptionField";
+constexpr char ConfigSection[] = "ConfigBlock";
+// Room for the longer name and the zero byte that ends it in the name table.
+constexpr std::size_t LongestNameRead = sizeof DescriptionSection;
+
+constexpr char TooShort[] = "the file is too short";
+constexpr char NotASaver[] = "it is not a saver program";
+constexpr char PastTheEnd[] = "its section headers point past the end of the file";
+
+// The file's bytes, read where the headers point: a file on disk or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Reads `count` bytes at `offset`, which the caller has checked lie inside the file. False,
+    // and errno set when the system gave a reason, when they could not all be read.
+    virtual bool readAt(std::uint64_t offset, void* out, std::size_t count) = 0;
+};
+
+class FileSource : public ByteSource {
+public:
+    FileSource(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    bool readAt(std::uint64_t offset, void* out, std::size_t count) override
+    {
+        errno = 0;
+        return file_.seek(std::int64_t(offset)) && file_.read(out, count) == count;
+    }
+
+private:
+    platform::File& file_;
+    std::uint64_t size_;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    bool readAt(std::uint64_t offset, void* out, std::size_t count) override
+    {
+        errno = 0;
+        std::memcpy(out, bytes_.data() + offset, count);
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// Whether `size` bytes from `offset` lie inside a file of `fileSize` bytes, without overflow.
+bool inside(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize)
 {
-    return file.seek(offset) && file.read(&out, sizeof out) == sizeof out;
+    return offset <= fileSize && size <= fileSize - offset;
 }
 
+std::optional<SaverFileLayout> fail(SaverFileError* error, int number, std::string reason)
+{
+    if (error)
+        *error = {number, std::move(reason)};
+    return std::nullopt;
 }
 
-std::optional<SaverFileLayout> SaverFileLayout::readFrom(const std::string& path)
+// A read of bytes the headers were checked to lie inside the file that failed all the same:
+// an input/output error, or a file cut short while it was read.
+std::optional<SaverFileLayout> readFailed(SaverFileError* error)
 {
-    auto file = platform::File::open(path, platform::File::Mode::Read);
-    if (!file)
-        return std::nullopt;
+    if (errno != 0)
+        return fail(error, errno, std::strerror(errno));
+    return fail(error, SaverFileError::DiskReadError, TooShort);
+}
+
+std::optional<SaverFileLayout> readLayout(ByteSource& source, SaverFileError* error)
+{
+    const std::uint64_t fileSize = source.size();
     Elf64_Ehdr header{};
-    if (!readAt(*file, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
-        || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0
+    if (fileSize < sizeof header)
+        return fail(error, SaverFileError::DiskReadError, TooShort);
+    if (!source.readAt(0, &header, sizeof header))
+        return readFailed(error);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
+        || header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0
         || header.e_shstrndx >= header.e_shnum)
-        return std::nullopt;
+        return fail(error, SaverFileError::DiskReadError, NotASaver);
 
+    // At most 65535 headers of 64 bytes, and only once they are known to be in the file.
+    const std::uint64_t tableSize = std::uint64_t(header.e_shnum) * sizeof(Elf64_Shdr);
+    if (!inside(header.e_shoff, tableSize, fileSize))
+        return fail(error, SaverFileError::DiskReadError, PastTheEnd);
     std::vector<Elf64_Shdr> sections(header.e_shnum);
-    if (!file->seek(std::int64_t(header.e_shoff))
-        || file->read(sections.data(), sections.size() * sizeof(Elf64_Shdr)) != sections.size() * sizeof(Elf64_Shdr))
-        return std::nullopt;
+    if (!source.readAt(header.e_shoff, sections.data(), tableSize))
+        return readFailed(error);
 
+    // The executable part ends with the later of the section header table and the last
+    // section that has contents in the file; the image tail starts right there.
+    std::uint64_t end = header.e_shoff + tableSize;
+    for (const auto& section : sections) {
+        if (section.sh_type == SHT_NOBITS)
+            continue;
+        if (!inside(section.sh_offset, section.sh_size, fileSize))
+            return fail(error, SaverFileError::DiskReadError, PastTheEnd);
+        end = std::max<std::uint64_t>(end, section.sh_offset + section.sh_size);
+    }
     const Elf64_Shdr& names = sections[header.e_shstrndx];
-    std::vector<char> nameTable(names.sh_size + 1, '\0');
-    if (!file->seek(std::int64_t(names.sh_offset)) || file->read(nameTable.data(), names.sh_size) != names.sh_size)
-        return std::nullopt;
+    if (names.sh_type == SHT_NOBITS)
+        return fail(error, SaverFileError::DiskReadError, NotASaver);
 
     SaverFileLayout layout;
     bool haveDescription = false;
     bool haveConfig = false;
-    // The executable part ends with the later of the section header table and the last
-    // section that has contents in the file; the image tail starts right there.
-    std::uint64_t end = header.e_shoff + std::uint64_t(header.e_shnum) * header.e_shentsize;
     for (const auto& section : sections) {
-        if (section.sh_type != SHT_NOBITS)
-            end = std::max<std::uint64_t>(end, section.sh_offset + section.sh_size);
-        if (section.sh_name >= names.sh_size)
+        // Only as much of each name as can tell the two apart, and only inside the name table.
+        if (section.sh_type == SHT_NOBITS || section.sh_name >= names.sh_size)
             continue;
-        const char* name = nameTable.data() + section.sh_name;
-        if (std::strcmp(name, "DescriptionField") == 0 && section.sh_size >= DescriptionFieldSize) {
-            layout.descriptionFieldOffset = std::uint32_t(section.sh_offset);
-            haveDescription = true;
-        } else if (std::strcmp(name, "ConfigBlock") == 0 && section.sh_size >= ConfigBlockSize) {
-            layout.configBlockOffset = std::uint32_t(section.sh_offset);
-            haveConfig = true;
+        char name[LongestNameRead + 1] = {};
+        const std::size_t count = std::size_t(std::min<std::uint64_t>(LongestNameRead, names.sh_size - section.sh_name));
+        if (!source.readAt(names.sh_offset + section.sh_name, name, count))
+            return readFailed(error);
+        if (std::strcmp(name, DescriptionSection) == 0 && section.sh_size >= SaverFileLayout::DescriptionFieldSize) {
+            layout.descriptionFieldOffset = std::uint32_t(std::min<std::uint64_t>(section.sh_offset, UINT32_MAX));
+            haveDescription = section.sh_offset <= UINT32_MAX;
+        } else if (std::strcmp(name, ConfigSection) == 0 && section.sh_size >= SaverFileLayout::ConfigBlockSize) {
+            // Read as 4-byte records, so it must start on a record.
+            layout.configBlockOffset = std::uint32_t(std::min<std::uint64_t>(section.sh_offset, UINT32_MAX));
+            haveConfig = section.sh_offset <= UINT32_MAX && section.sh_offset % 4 == 0;
         }
     }
     if (!haveDescription || !haveConfig || end > UINT32_MAX)
-        return std::nullopt;
+        return fail(error, SaverFileError::DiskReadError, NotASaver);
     layout.executablePartSize = std::uint32_t(end);
     return layout;
+}
+
+}
+
+std::optional<SaverFileLayout> SaverFileLayout::readFrom(const std::string& path, SaverFileError* error)
+{
+    std::string reason;
+    auto file = platform::File::openRegular(path, &reason);
+    if (!file)
+        return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
+    const std::int64_t size = file->size();
+    if (size < 0)
+        return fail(error, errno, std::strerror(errno));
+    FileSource source(*file, std::uint64_t(size));
+    return readLayout(source, error);
+}
+
+std::optional<SaverFileLayout> SaverFileLayout::fromBytes(std::span<const std::uint8_t> file, SaverFileError* error)
+{
+    MemorySource source(file);
+    return readLayout(source, error);
 }
 
 const SaverFileLayout& SaverFileLayout::running() { return runningLayout; }

@@ -2,9 +2,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vantrel {
+
+// Why a saver file could not be read: the run-time error number (the system's error number, or
+// DiskReadError when the file was read but does not hold what it must) and the reason in words.
+struct SaverFileError {
+    // The classic "disk read error" of the run-time error report.
+    static constexpr int DiskReadError = 100;
+
+    int errorNumber = 0;
+    std::string reason;
+};
 
 // Where the saver file's data places lie. A saver file is the program's executable part
 // (an ELF image holding the description field and the config block as named sections),
@@ -25,9 +36,13 @@ struct SaverFileLayout {
     std::uint32_t configBlockRecord() const { return configBlockOffset / 4; }
     std::uint32_t imageTailOffset() const { return executablePartSize; }
 
-    // Reads the layout from the ELF headers of the executable at `path`; no value when the
-    // file is not an executable with both sections.
-    static std::optional<SaverFileLayout> readFrom(const std::string& path);
+    // Reads the layout from the ELF headers of the executable at `path`. No value when the file
+    // cannot be read or is not an executable with both sections lying inside it; `error`, when
+    // given, then says why. Every offset and size the headers give is checked against the
+    // file's size before it is used, so any header, however damaged, only ends in no layout.
+    static std::optional<SaverFileLayout> readFrom(const std::string& path, SaverFileError* error = nullptr);
+    // The same for the bytes of a whole file.
+    static std::optional<SaverFileLayout> fromBytes(std::span<const std::uint8_t> file, SaverFileError* error = nullptr);
 
     // The running program's own layout, read once from its own file at start-up.
     static const SaverFileLayout& running();

@@ -13,33 +13,45 @@ namespace vantrel {
 
 namespace {
 
-// The error numbers of the report: the system's own for a failed open, the classic "disk read
-// error" for a file that ends too soon.
-constexpr int DiskReadError = 100;
-
-bool fail(StartupReadError& error, int number, std::string what)
+bool fail(SaverFileError& error, int number, std::string reason)
 {
-    error = {number, std::move(what)};
+    error = {number, std::move(reason)};
     return false;
 }
 
+bool openFailed(SaverFileError& error, const std::string& reason)
+{
+    return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
 }
 
-bool TryReadSaverFile(const SaverFileLayout& layout, StartupReadError& error)
+// A read that stopped short: the system's reason when it gave one, else the file ended.
+bool readFailed(SaverFileError& error)
+{
+    if (errno != 0)
+        return fail(error, errno, std::strerror(errno));
+    return fail(error, SaverFileError::DiskReadError, "the file is too short");
+}
+
+}
+
+bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
 {
     auto& s = state();
     const std::string& path = s.moduleFileName;
 
-    auto records = platform::File::open(path, platform::File::Mode::Read);
+    std::string reason;
+    auto records = platform::File::openRegular(path, &reason);
     if (!records)
-        return fail(error, errno, "cannot open " + path + ": " + std::strerror(errno));
+        return openFailed(error, reason);
+    errno = 0;
     if (!records->seek(std::int64_t(layout.configBlockRecord()) * 4))
-        return fail(error, DiskReadError, "cannot seek in " + path);
+        return readFailed(error);
     std::uint32_t record[7];
     for (auto& value : record) {
+        errno = 0;
         auto read = records->readRecord();
         if (!read)
-            return fail(error, DiskReadError, path + " is too short to be a saver file");
+            return readFailed(error);
         value = *read;
     }
     records->close();
@@ -54,12 +66,13 @@ bool TryReadSaverFile(const SaverFileLayout& layout, StartupReadError& error)
 
     ReadPasswordEntry();
 
-    auto bytes = platform::File::open(path, platform::File::Mode::Read);
+    auto bytes = platform::File::openRegular(path, &reason);
     if (!bytes)
-        return fail(error, errno, "cannot open " + path + ": " + std::strerror(errno));
+        return openFailed(error, reason);
     char text[SaverFileLayout::LongestDescription];
+    errno = 0;
     if (!bytes->seek(layout.descriptionTextOffset()) || bytes->read(text, sizeof text) != sizeof text)
-        return fail(error, DiskReadError, path + " is too short to be a saver file");
+        return readFailed(error);
     bytes->close();
 
     s.saverDescription.assign(text, strnlen(text, sizeof text));
@@ -71,14 +84,15 @@ bool TryReadSaverFile(const SaverFileLayout& layout, StartupReadError& error)
 
 void ReadSaverFile(const SaverFileLayout& layout)
 {
-    StartupReadError error{};
+    SaverFileError error;
     if (!TryReadSaverFile(layout, error))
-        FatalRunTimeError(error);
+        FatalRunTimeError(state().moduleFileName, error);
 }
 
-void FatalRunTimeError(const StartupReadError& error)
+void FatalRunTimeError(const std::string& path, const SaverFileError& error)
 {
-    std::fprintf(stderr, "Runtime error %d: %s\n", error.errorNumber, error.message.c_str());
+    std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.errorNumber, path.c_str(),
+                 error.reason.c_str());
     std::fflush(stderr);
     std::_Exit(error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1);
 }

@@ -2,16 +2,9 @@
 
 #include "saverfile/SaverFileLayout.h"
 
-#include <cstdint>
 #include <string>
 
 namespace vantrel {
-
-// What went wrong reading the program's own file: the error number of the run-time error report.
-struct StartupReadError {
-    int errorNumber;
-    std::string message;
-};
 
 // The start-up reading of the saver's own file: the config block, the password entry, the
 // description and the saver's own settings, into the program-wide state. Any failure to open
@@ -19,9 +12,10 @@ struct StartupReadError {
 void ReadSaverFile(const SaverFileLayout& layout);
 
 // The same reading, reporting a failure instead of ending the program (for the report and tests).
-bool TryReadSaverFile(const SaverFileLayout& layout, StartupReadError& error);
+bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error);
 
-// The run-time error report: the error number and what failed, on standard error; then exit.
-[[noreturn]] void FatalRunTimeError(const StartupReadError& error);
+// The run-time error report: the error number, the saver file and why it could not be read, on
+// standard error; then exit.
+[[noreturn]] void FatalRunTimeError(const std::string& path, const SaverFileError& error);
 
 }

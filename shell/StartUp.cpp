@@ -9,9 +9,6 @@
 #include "core/ProgramState.h"
 #include "shell/SaverApplication.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace vantrel {
 
 int RunProgram(const std::vector<std::string>& arguments)
@@ -28,12 +25,10 @@ int RunProgram(const std::vector<std::string>& arguments)
     s.selectedImagePath.clear();
     s.backgroundColor = BackgroundColor{192, 192, 192};
 
-    errno = 0;
-    const auto layout = SaverFileLayout::readFrom(s.moduleFileName);
-    if (!layout) {
-        const int number = errno ? errno : 100;
-        FatalRunTimeError({number, "cannot read the saver file " + s.moduleFileName + ": " + std::strerror(number)});
-    }
+    SaverFileError error;
+    const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
+    if (!layout)
+        FatalRunTimeError(s.moduleFileName, error);
     SaverFileLayout::setRunning(*layout);
     ReadSaverFile(*layout);
 

@@ -1,6 +1,7 @@
 #include "platform/system/File.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,32 @@ std::optional<File> File::open(const std::string& path, Mode mode)
     if (fd < 0)
         return std::nullopt;
     return File(fd);
+}
+
+std::optional<File> File::openRegular(const std::string& path, std::string* reason)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (reason)
+            *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    File file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        if (reason)
+            *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        if (reason)
+            *reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
+    // Reads from a regular file never wait anyway; blocking mode keeps every read whole.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file;
 }
 
 std::optional<File> File::create(const std::string& path, unsigned permissions)

@@ -14,6 +14,10 @@ public:
 
     // Opens an existing file, denying others nothing. No value on failure; errno tells why.
     static std::optional<File> open(const std::string& path, Mode mode);
+    // Opens an existing regular file for reading, without ever waiting: a FIFO would block an
+    // ordinary open for ever, and a device or a folder has no end or no bytes, so anything but a
+    // regular file is refused. No value on failure; `reason`, when given, says why in words.
+    static std::optional<File> openRegular(const std::string& path, std::string* reason = nullptr);
     // Creates the file, or truncates it when it exists.
     static std::optional<File> create(const std::string& path, unsigned permissions = 0644);
 

@@ -103,8 +103,8 @@ TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndI
     // The new file read as its own start-up reads it.
     state() = vantrel::ProgramState{};
     state().moduleFileName = saver.string();
-    vantrel::StartupReadError error;
-    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.message;
+    vantrel::SaverFileError error;
+    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.reason;
     EXPECT_EQ(state().saverKind, vantrel::SaverKind::GeneratedSaver);
     EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
     EXPECT_FALSE(state().flipImage);

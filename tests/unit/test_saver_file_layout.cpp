@@ -2,12 +2,15 @@
 #include "saverfile/StartupReading.h"
 #include "core/ProgramState.h"
 #include "support/MasterFileTest.h"
+#include "support/ProgramRun.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <elf.h>
+#include <filesystem>
 
 using namespace vantrel;
 using testsupport::readFile;
@@ -25,7 +28,7 @@ protected:
     }
 
     // A copy of the master with some bytes changed, read as the running program's own file.
-    bool readPatched(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> patches, StartupReadError& error)
+    bool readPatched(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> patches, SaverFileError& error)
     {
         auto bytes = master;
         for (auto& [offset, data] : patches)
@@ -37,7 +40,7 @@ protected:
     }
     bool readPatched(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> patches)
     {
-        StartupReadError error{};
+        SaverFileError error;
         return readPatched(std::move(patches), error);
     }
     std::uint32_t record(int k) const { return layout.configBlockOffset + 4 * std::uint32_t(k - 1); }
@@ -121,7 +124,7 @@ TEST_F(SaverFileLayoutTest, DescriptionsOfThirtyAndOfNoCharacters)
 
 TEST_F(SaverFileLayoutTest, AFileThatCannotBeReadIsAnError)
 {
-    StartupReadError error{};
+    SaverFileError error;
     state().moduleFileName = (dir / "missing").string();
     EXPECT_FALSE(TryReadSaverFile(layout, error));
     EXPECT_EQ(error.errorNumber, ENOENT);
@@ -139,6 +142,150 @@ TEST_F(SaverFileLayoutTest, AFileThatIsNoExecutableHasNoLayout)
     writeFile(path, std::vector<std::uint8_t>(5000, 'x'));
     EXPECT_FALSE(SaverFileLayout::readFrom(path.string()));
     EXPECT_FALSE(SaverFileLayout::readFrom((dir / "missing").string()));
+}
+
+
+// A copy of the master with its ELF headers changed: what a damaged or hostile saver file holds.
+// A program's section headers can be anything while it still runs.
+class DamagedLayoutTest : public testsupport::MasterFileTest {
+public:
+    Elf64_Ehdr header() const
+    {
+        Elf64_Ehdr h;
+        std::memcpy(&h, master.data(), sizeof h);
+        return h;
+    }
+    std::size_t sectionAt(unsigned index) const { return header().e_shoff + index * sizeof(Elf64_Shdr); }
+    // The byte offset of a field of section header `index` (the name table when negative).
+    std::size_t field(int index, std::size_t fieldOffset) const
+    {
+        return sectionAt(index < 0 ? header().e_shstrndx : unsigned(index)) + fieldOffset;
+    }
+    template <typename T>
+    static void put(std::vector<std::uint8_t>& bytes, std::size_t at, T value)
+    {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(DamagedLayoutTest, EveryOffsetAndSizeIsCheckedAgainstTheFile)
+{
+    using Patch = void (*)(DamagedLayoutTest&, std::vector<std::uint8_t>&);
+    struct Case {
+        const char* name;
+        Patch patch;
+        const char* reason;
+    };
+    constexpr std::size_t size = offsetof(Elf64_Shdr, sh_size);
+    constexpr std::size_t offset = offsetof(Elf64_Shdr, sh_offset);
+    const char* pastTheEnd = "its section headers point past the end of the file";
+    const Case cases[] = {
+        {"a name table of 2^40 bytes", [](auto& t, auto& b) { put<std::uint64_t>(b, t.field(-1, size), 1ull << 40); }, pastTheEnd},
+        {"a name table of 2^33 bytes", [](auto& t, auto& b) { put<std::uint64_t>(b, t.field(-1, size), 1ull << 33); }, pastTheEnd},
+        {"a name table of 2^64 - 1 bytes", [](auto& t, auto& b) { put<std::uint64_t>(b, t.field(-1, size), ~0ull); }, pastTheEnd},
+        {"a name table whose end wraps", [](auto& t, auto& b) { put<std::uint64_t>(b, t.field(-1, offset), ~0ull - 4); }, pastTheEnd},
+        {"a section past the end", [](auto& t, auto& b) { put<std::uint64_t>(b, t.field(1, offset), b.size()); }, pastTheEnd},
+        {"a section one byte too long", [](auto& t, auto& b) {
+             const std::uint64_t at = 0;
+             put<std::uint64_t>(b, t.field(1, offset), at);
+             put<std::uint64_t>(b, t.field(1, size), b.size() + 1);
+         }, pastTheEnd},
+        {"section headers past the end", [](auto&, auto& b) { put<std::uint64_t>(b, offsetof(Elf64_Ehdr, e_shoff), b.size() - 64); }, pastTheEnd},
+        {"65535 section headers", [](auto&, auto& b) { put<std::uint16_t>(b, offsetof(Elf64_Ehdr, e_shnum), 0xFFFF); }, pastTheEnd},
+        {"a name index past the table", [](auto&, auto& b) { put<std::uint16_t>(b, offsetof(Elf64_Ehdr, e_shstrndx), 0xFFFF); },
+         "it is not a saver program"},
+        {"no section headers", [](auto&, auto& b) { put<std::uint16_t>(b, offsetof(Elf64_Ehdr, e_shnum), 0); },
+         "it is not a saver program"},
+        {"not an ELF file", [](auto&, auto& b) { b[1] = 'X'; }, "it is not a saver program"},
+        {"cut inside the ELF header", [](auto&, auto& b) { b.resize(40); }, "the file is too short"},
+        {"an empty file", [](auto&, auto& b) { b.clear(); }, "the file is too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = master;
+        c.patch(*this, bytes);
+        SaverFileError error;
+        EXPECT_FALSE(SaverFileLayout::fromBytes(bytes, &error));
+        EXPECT_EQ(error.errorNumber, SaverFileError::DiskReadError);
+        EXPECT_EQ(error.reason, c.reason);
+    }
+}
+
+TEST_F(DamagedLayoutTest, TheTwoPlacesMustBeUsable)
+{
+    // Renamed sections are not the places; a config block off its 4-byte records is not one.
+    auto renamed = master;
+    for (std::size_t at = 0; at + 16 <= renamed.size(); ++at) {
+        if (std::memcmp(&renamed[at], "ConfigBlock\0", 12) == 0)
+            renamed[at] = 'X';
+    }
+    EXPECT_FALSE(SaverFileLayout::fromBytes(renamed));
+
+    auto misaligned = master;
+    for (unsigned i = 0; i < header().e_shnum; ++i) {
+        Elf64_Shdr section;
+        std::memcpy(&section, &master[sectionAt(i)], sizeof section);
+        if (section.sh_offset == layout.configBlockOffset && section.sh_size >= SaverFileLayout::ConfigBlockSize)
+            put<std::uint64_t>(misaligned, sectionAt(i) + offsetof(Elf64_Shdr, sh_offset), section.sh_offset + 2);
+    }
+    EXPECT_FALSE(SaverFileLayout::fromBytes(misaligned));
+    EXPECT_TRUE(SaverFileLayout::fromBytes(master));
+}
+
+// The programs themselves: a running saver whose section headers are damaged, with and without
+// "/c", and the maker given such a master, stop with the report and its real reason.
+TEST_F(DamagedLayoutTest, DamagedProgramsStopWithTheRunTimeErrorReport)
+{
+    auto bytes = master;
+    put<std::uint64_t>(bytes, field(-1, offsetof(Elf64_Shdr, sh_size)), 1ull << 40);
+    const auto saver = dir / "damaged.scr";
+    writeFile(saver, bytes);
+    std::filesystem::permissions(saver, std::filesystem::perms::owner_all);
+    testsupport::ProgramOptions options;
+    options.environment = {{"DISPLAY", std::nullopt}, {"VANTREL_WINDOWS_DIR", (dir / "windows").string()},
+                           {"XDG_RUNTIME_DIR", dir.path().string()}};
+    const std::string report = "Runtime error 100: cannot read the saver file " + saver.string()
+        + ": its section headers point past the end of the file\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"/c"}}) {
+        SCOPED_TRACE(arguments.empty() ? "saver" : "/c");
+        const auto run = testsupport::runProgram(saver, arguments, dir.path(), options);
+        EXPECT_EQ(run.exitCode, 100);
+        EXPECT_EQ(run.err, report);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "windows")) << "no setting is written";
+
+    options.environment["VANTREL_MASTER"] = saver.string();
+    const auto make = testsupport::runProgram(std::filesystem::path(VANTREL_TOOLS_DIR) / "vantrel-make",
+        {(std::filesystem::path(VANTREL_SOURCE_DIR) / "resources/images/builtin.bmp").string(), (dir / "out.scr").string()},
+        dir.path(), options);
+    EXPECT_EQ(make.exitCode, 1);
+    EXPECT_EQ(make.err, "vantrel-make: Cannot read the saver program " + saver.string()
+        + ": its section headers point past the end of the file\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.scr"));
+}
+
+TEST_F(SaverFileLayoutTest, TheReportGivesTheRealReason)
+{
+    const auto shortPath = dir / "short";
+    writeFile(shortPath, std::vector<std::uint8_t>(master.begin(), master.begin() + layout.configBlockOffset + 10));
+    state().moduleFileName = shortPath.string();
+    SaverFileError error;
+    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    EXPECT_EQ(error.errorNumber, SaverFileError::DiskReadError);
+    EXPECT_EQ(error.reason, "the file is too short");
+
+    state().moduleFileName = (dir / "missing").string();
+    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    EXPECT_EQ(error.errorNumber, ENOENT);
+    EXPECT_EQ(error.reason, std::strerror(ENOENT));
+
+    EXPECT_FALSE(SaverFileLayout::readFrom((dir / "missing").string(), &error));
+    EXPECT_EQ(error.errorNumber, ENOENT);
+    EXPECT_EQ(error.reason, std::strerror(ENOENT));
+    EXPECT_FALSE(SaverFileLayout::readFrom(dir.path().string(), &error));
+    EXPECT_EQ(error.reason, std::strerror(EISDIR));
 }
 
 }

@@ -109,8 +109,8 @@ TEST_F(SaverWriterTest, AWrittenSaverReadsBackAsAGeneratedSaver)
 
     state() = ProgramState{};
     state().moduleFileName = target.string();
-    StartupReadError error{};
-    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.message;
+    SaverFileError error;
+    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.reason;
     EXPECT_EQ(state().saverKind, SaverKind::GeneratedSaver);
     EXPECT_EQ(state().backgroundColor, (BackgroundColor{10, 20, 30}));
     EXPECT_TRUE(state().flipImage);

@@ -1,16 +1,14 @@
 #include "support/Bytes.h"
 #include "support/MasterFileTest.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace vantrel;
 using testsupport::Bytes;
@@ -24,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class VantrelMakeTest : public testsupport::MasterFileTest {
 protected:
     void SetUp() override
@@ -40,40 +32,12 @@ protected:
 
     // Runs the built tool with `arguments`; `environment` sets (or, for no value, removes)
     // variables, and `fileSizeLimit` stands in for a disk that fills up.
-    ToolRun run(const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment = {},
-            std::optional<std::uintmax_t> fileSizeLimit = std::nullopt)
+    testsupport::ProgramRun run(const std::vector<std::string>& arguments,
+        std::map<std::string, std::optional<std::string>> environment = {},
+        std::optional<std::uintmax_t> fileSizeLimit = std::nullopt)
     {
-        const auto outPath = io.path() / "stdout";
-        const auto errPath = io.path() / "stderr";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::unsetenv("VANTREL_MASTER");
-            for (const auto& [name, value] : environment) {
-                if (value)
-                    ::setenv(name.c_str(), value->c_str(), 1);
-                else
-                    ::unsetenv(name.c_str());
-            }
-            if (fileSizeLimit)
-                testsupport::limitFileSize(*fileSizeLimit);
-            std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-            for (const auto& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(tool.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ToolRun result;
-        int status = 0;
-        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-        result.out = readText(outPath);
-        result.err = readText(errPath);
-        return result;
+        environment.try_emplace("VANTREL_MASTER", std::nullopt);
+        return testsupport::runProgram(tool, arguments, io.path(), {std::move(environment), fileSizeLimit});
     }
 
     const fs::path tool = fs::path(VANTREL_TOOLS_DIR) / "vantrel-make";

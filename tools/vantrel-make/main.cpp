@@ -2,14 +2,11 @@
 #include "tools/vantrel-make/MakeCommandLine.h"
 #include "tools/vantrel-make/MasterLocation.h"
 
-#include "platform/system/File.h"
 #include "platform/system/TextCodec.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -42,11 +39,10 @@ int main(int argc, char** argv)
     }
 
     const std::string master = vantrel::make::MasterSaverPath();
-    if (!platform::File::open(master, platform::File::Mode::Read))
-        return fail("Cannot read the saver program " + master + ": " + std::strerror(errno));
-    const auto layout = vantrel::SaverFileLayout::readFrom(master);
+    vantrel::SaverFileError error;
+    const auto layout = vantrel::SaverFileLayout::readFrom(master, &error);
     if (!layout)
-        return fail("Cannot read the saver program " + master + ": it is not a saver program");
+        return fail("Cannot read the saver program " + master + ": " + error.reason);
 
     const auto& choices = line.choices();
     vantrel::SaverWriter::Settings settings;
