@@ -2,7 +2,7 @@
 
 #include "display/AnimationTick.h"
 #include "effects/EffectFrameGenerator.h"
-#include "effects/EffectSet.h"
+#include "core/EffectSet.h"
 #include "effects/FrameTable.h"
 #include "display/Notices.h"
 #include "core/RandomSource.h"

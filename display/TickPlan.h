@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/EffectSet.h"
+#include "core/EffectSet.h"
 #include "platform/drawing/Geometry.h"
 #include "core/ProgramState.h"
 

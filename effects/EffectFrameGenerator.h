@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/EffectSet.h"
+#include "core/EffectSet.h"
 #include "effects/FrameBackground.h"
 #include "effects/FrameBuffer.h"
 #include "effects/FrameTable.h"
