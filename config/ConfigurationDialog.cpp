@@ -4,6 +4,7 @@
 #include "config/CustomColours.h"
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
+#include "core/ProgramState.h"
 #include "password/ChangePasswordDialog.h"
 #include "platform/windows/Application.h"
 #include "platform/drawing/BitmapResource.h"

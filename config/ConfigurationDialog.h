@@ -4,7 +4,7 @@
 #include "config/OwnerDrawButton.h"
 #include "core/ClockSeededRandom.h"
 #include "platform/dialogs/Dialog.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <memory>
 #include <optional>

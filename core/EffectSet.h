@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 namespace vantrel {
 
@@ -11,7 +11,6 @@ struct EffectSet {
     bool invert = false;
 
     static EffectSet all() { return {true, true, true}; }
-    static EffectSet fromState(const ProgramState& s) { return {s.twirlImage, s.flipImage, s.invertImage}; }
 
     bool contains(EffectKind effect) const
     {

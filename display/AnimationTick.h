@@ -8,7 +8,7 @@
 #include "platform/drawing/DeviceContext.h"
 #include "platform/drawing/GdiObjects.h"
 #include "platform/drawing/Palette.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <cstdint>
 #include <functional>

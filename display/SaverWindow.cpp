@@ -25,7 +25,7 @@ SaverWindow::SaverWindow(Window* parent, std::string title, Options options)
     : SaverWindowBase(parent, std::move(title)),
       random_(options.random ? std::move(options.random) : std::make_unique<ClockSeededRandom>()),
       waitMessage_(options.waitMessage ? std::move(options.waitMessage) : [] { EventLoop::current().waitMessage(); }),
-      enabled_(EffectSet::fromState(state())), tick_(*this, *random_, now)
+      enabled_(state().enabledEffects()), tick_(*this, *random_, now)
 {
 }
 

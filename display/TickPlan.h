@@ -2,7 +2,7 @@
 
 #include "core/EffectSet.h"
 #include "platform/drawing/Geometry.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "effects/FrameBuffer.h"
 #include "effects/FrameTable.h"
 #include "image/SourceImage.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <array>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "effects/FrameBuffer.h"
 #include "effects/FrameMap.h"
 #include "image/SourceImage.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 namespace vantrel {
 

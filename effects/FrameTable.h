@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/drawing/Bitmap.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <array>
 #include <memory>
