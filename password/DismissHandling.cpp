@@ -1,11 +1,11 @@
 #include "password/DismissHandling.h"
 
-#include "saverkit/SaverWindowBase.h"
 #include "password/PasswordCode.h"
 #include "password/PromptDialog.h"
 #include "platform/dialogs/Controls.h"
 #include "saverfile/SettingsStore.h"
 #include "core/ProgramState.h"
+#include "saverkit/DismissRequest.h"
 
 namespace vantrel {
 
@@ -61,7 +61,7 @@ void DismissalHook(const SaverScreen& screen)
         return;
     // Left set until the handler runs: every tick asks again until it has.
     screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
-    screen.window.post(saverkit::SaverWindowBase::DismissRequest);
+    screen.window.post(saverkit::DismissRequest);
 }
 
 void KeepPromptOnTop(const SaverScreen& screen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "saverkit/DismissRequest.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/windows/Window.h"
 
@@ -10,8 +11,7 @@ namespace saverkit {
 // dismiss request, and refuses the system's command to start a screen saver over it.
 class SaverWindowBase : public platform::Window {
 public:
-    // The private message the window posts itself when input asks it to go away.
-    static constexpr std::uint32_t DismissRequest = platform::WM_USER + 101;
+    static constexpr std::uint32_t DismissRequest = saverkit::DismissRequest;
 
     SaverWindowBase(platform::Window* parent, std::string title);
     ~SaverWindowBase() override;
