@@ -1,7 +1,6 @@
 #include "platform/events/EventLoop.h"
 
 #include "platform/system/TickCount.h"
-#include "platform/windows/Window.h"
 
 #include <algorithm>
 
@@ -30,9 +29,9 @@ EventLoop& EventLoop::current()
 
 void EventLoop::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(tickCount); }
 
-void EventLoop::post(Window* window, std::uint32_t id, WParam wParam, LParam lParam)
+void EventLoop::post(MessageTarget* target, std::uint32_t id, WParam wParam, LParam lParam)
 {
-    posted_.push_back({window, id, wParam, lParam});
+    posted_.push_back({target, id, wParam, lParam});
 }
 
 void EventLoop::postQuit(int exitCode)
@@ -62,7 +61,7 @@ bool EventLoop::takeDueTimer(Message& out, PeekMode mode)
     }
     if (!next)
         return false;
-    out = {next->window, WM_TIMER, WParam(next->id), 0};
+    out = {next->target, WM_TIMER, WParam(next->id), 0};
     if (mode == PeekMode::Remove) {
         // One pending message per timer: the next one is due a period after this one is taken.
         next->due += next->period;
@@ -125,61 +124,61 @@ void EventLoop::waitMessage()
 
 LResult EventLoop::dispatch(const Message& message)
 {
-    if (!message.window)
+    if (!message.target)
         return 0;
     ++dispatchDepth_;
-    const LResult result = message.window->windowProc(message);
+    const LResult result = message.target->windowProc(message);
     --dispatchDepth_;
     if (dispatchDepth_ == 0)
         collectGarbage();
     return result;
 }
 
-void EventLoop::setTimer(Window* window, unsigned id, std::uint32_t periodMs)
+void EventLoop::setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs)
 {
     const auto period = roundedPeriod(periodMs);
     const auto due = clock_() + period;
     for (auto& timer : timers_) {
-        if (timer.window == window && timer.id == id) {
+        if (timer.target == target && timer.id == id) {
             timer.period = period;
             timer.due = due;
             return;
         }
     }
-    timers_.push_back({window, id, period, due});
+    timers_.push_back({target, id, period, due});
 }
 
-void EventLoop::killTimer(Window* window, unsigned id)
+void EventLoop::killTimer(MessageTarget* target, unsigned id)
 {
-    std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });
+    std::erase_if(timers_, [&](const Timer& t) { return t.target == target && t.id == id; });
 }
 
-bool EventLoop::hasTimer(const Window* window, unsigned id) const
+bool EventLoop::hasTimer(const MessageTarget* target, unsigned id) const
 {
-    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.target == target && t.id == id; });
 }
 
-std::optional<std::uint32_t> EventLoop::timerPeriod(const Window* window, unsigned id) const
+std::optional<std::uint32_t> EventLoop::timerPeriod(const MessageTarget* target, unsigned id) const
 {
     for (const auto& t : timers_) {
-        if (t.window == window && t.id == id)
+        if (t.target == target && t.id == id)
             return t.period;
     }
     return std::nullopt;
 }
 
-void EventLoop::forget(const Window* window)
+void EventLoop::forget(const MessageTarget* target)
 {
-    std::erase_if(posted_, [&](const Message& m) { return m.window == window; });
-    std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+    std::erase_if(posted_, [&](const Message& m) { return m.target == target; });
+    std::erase_if(timers_, [&](const Timer& t) { return t.target == target; });
 }
 
-void EventLoop::deleteLater(std::unique_ptr<Window> window)
+void EventLoop::deleteLater(std::unique_ptr<MessageTarget> target)
 {
-    if (!window)
+    if (!target)
         return;
-    // Never at once: the window may be deep inside one of its own handlers.
-    graveyard_.push_back(std::move(window));
+    // Never at once: the target may be deep inside one of its own handlers.
+    graveyard_.push_back(std::move(target));
 }
 
 void EventLoop::collectGarbage()

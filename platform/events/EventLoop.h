@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/events/MessageTarget.h"
 #include "platform/events/Messages.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
 
     static EventLoop& current();
 
-    void post(Window* window, std::uint32_t id, WParam wParam = 0, LParam lParam = 0);
+    void post(MessageTarget* target, std::uint32_t id, WParam wParam = 0, LParam lParam = 0);
     void postQuit(int exitCode = 0);
 
     // Takes the next message without waiting for one; an empty queue yields until the next
@@ -45,15 +46,15 @@ public:
     void waitMessage();
     LResult dispatch(const Message& message);
 
-    void setTimer(Window* window, unsigned id, std::uint32_t periodMs);
-    void killTimer(Window* window, unsigned id);
-    bool hasTimer(const Window* window, unsigned id) const;
-    std::optional<std::uint32_t> timerPeriod(const Window* window, unsigned id) const;
+    void setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs);
+    void killTimer(MessageTarget* target, unsigned id);
+    bool hasTimer(const MessageTarget* target, unsigned id) const;
+    std::optional<std::uint32_t> timerPeriod(const MessageTarget* target, unsigned id) const;
 
-    // Drops the queued messages and timers of a window that is going away.
-    void forget(const Window* window);
-    // Deletes the window once the message being dispatched has been handled.
-    void deleteLater(std::unique_ptr<Window> window);
+    // Drops the queued messages and timers of a target that is going away.
+    void forget(const MessageTarget* target);
+    // Deletes the target once the message being dispatched has been handled.
+    void deleteLater(std::unique_ptr<MessageTarget> target);
 
     bool hasPosted() const { return !posted_.empty(); }
     std::size_t postedCount() const { return posted_.size(); }
@@ -69,7 +70,7 @@ public:
 
 private:
     struct Timer {
-        Window* window;
+        MessageTarget* target;
         unsigned id;
         std::uint32_t period;
         std::uint32_t due;
@@ -82,7 +83,7 @@ private:
 
     std::deque<Message> posted_;
     std::vector<Timer> timers_;
-    std::vector<std::unique_ptr<Window>> graveyard_;
+    std::vector<std::unique_ptr<MessageTarget>> graveyard_;
     SystemEvents* events_ = nullptr;
     Clock clock_;
     int exitCode_ = 0;

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-class Window;
+class MessageTarget;
 
 using WParam = std::uint32_t;
 using LParam = std::intptr_t; // wide enough to carry a pointer, as WM_DRAWITEM does
@@ -48,7 +48,7 @@ inline constexpr std::uint32_t VK_TAB = 0x09;
 inline constexpr std::uint32_t VK_F4 = 0x73;
 
 struct Message {
-    Window* window = nullptr;
+    MessageTarget* target = nullptr;
     std::uint32_t id = 0;
     WParam wParam = 0;
     LParam lParam = 0;

@@ -3,6 +3,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/DeviceContext.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/events/MessageTarget.h"
 #include "platform/events/Messages.h"
 
 #include <cstdint>
@@ -39,10 +40,10 @@ struct WindowClass {
 
 // A top-level window: an object with message handlers chosen by message number, a surface it
 // draws into, and a native window the layer presents that surface in.
-class Window {
+class Window : public MessageTarget {
 public:
     Window(Window* parent, std::string title);
-    virtual ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -58,7 +59,7 @@ public:
     // A close request: asks canClose() and destroys the window when it agrees.
     void closeWindow();
 
-    virtual LResult windowProc(const Message& message);
+    LResult windowProc(const Message& message) override;
     virtual LResult defaultProcessing(const Message& message);
     virtual bool canClose() { return true; }
 
