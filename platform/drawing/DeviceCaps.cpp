@@ -1,6 +1,6 @@
 #include "platform/drawing/DeviceCaps.h"
 
-#include "platform/windows/Gui.h"
+#include "platform/drawing/qt/QtApplication.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +11,7 @@ namespace platform {
 
 int getDeviceCaps(const DeviceContext&, int index)
 {
-    Gui::ensure();
+    QtApplication::ensure();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize(640, 480);
     switch (index) {
@@ -28,7 +28,7 @@ int displayBitsPerPixel()
         if (bits > 0)
             return bits;
     }
-    Gui::ensure();
+    QtApplication::ensure();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 32;
 }

@@ -1,6 +1,6 @@
 #include "platform/drawing/TextRenderer.h"
 
-#include "platform/windows/Gui.h"
+#include "platform/drawing/qt/QtApplication.h"
 #include "platform/system/TextCodec.h"
 
 #include <QFont>
@@ -88,7 +88,7 @@ Mapped mapFont(const Font& request)
 const Mapped& mapped(const Font& request)
 {
     if (!QGuiApplication::instance())
-        Gui::ensure();
+        QtApplication::ensure();
     using Key = std::tuple<std::string, int, int, bool>;
     // Never destroyed: Qt fonts must not outlive the application at exit.
     static auto* cache = new std::map<Key, Mapped>;

@@ -1,12 +1,11 @@
 #include "platform/windows/Gui.h"
 
+#include "platform/drawing/qt/QtApplication.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/GuiSession.h"
 #include "platform/windows/NativeWindow.h"
 #include "platform/windows/Window.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -14,13 +13,6 @@
 #include <memory>
 
 namespace platform {
-
-namespace {
-int fakeArgc = 1;
-char fakeName[] = "vantrel";
-char* fakeArgv[] = {fakeName, nullptr};
-QApplication* ownedApplication = nullptr; // taken down by GuiSession, never by exit handlers
-}
 
 Gui::Gui()
 {
@@ -31,12 +23,10 @@ Gui::Gui()
 
 Gui& Gui::ensure()
 {
-    if (!QCoreApplication::instance()) {
-        ownedApplication = new QApplication(fakeArgc, fakeArgv);
-        // A pointer hidden before the GUI existed stays hidden now that it does.
-        if (Cursor::displayCount() < 0)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    }
+    QtApplication::ensure();
+    // A pointer hidden before the GUI existed stays hidden now that it does.
+    if (QtApplication::takeFresh() && Cursor::displayCount() < 0 && !QGuiApplication::overrideCursor())
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
     EventLoop::current().setSystemEvents(gui);
     return *gui;
@@ -84,8 +74,7 @@ GuiSession::~GuiSession()
 {
     EventLoop::current().reset();
     EventLoop::current().setSystemEvents(nullptr);
-    delete ownedApplication;
-    ownedApplication = nullptr;
+    QtApplication::takeDown();
 }
 
 }
