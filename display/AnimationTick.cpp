@@ -180,6 +180,24 @@ void AnimationTick::fillScreen(const TickInputs& in, Drawing& drawing)
     host_.PaintNotices();
 }
 
+void AnimationTick::saveScreen(const Rect& client, Drawing& drawing)
+{
+    screenCopy_ = platform::Bitmap(client.right, client.bottom);
+    drawing.sourceDC.selectBitmap(&screenCopy_);
+    drawing.sourceDC.bitBlt(0, 0, client.right, client.bottom, drawing.windowDC, 0, 0);
+}
+
+void AnimationTick::repaint(const TickInputs& in, Drawing& drawing)
+{
+    if (!hasPainted())
+        return; // the first tick paints everything anyway
+    fillScreen(in, drawing);
+    if (!screenCopy_.isNull()) {
+        saveScreen(in.client, drawing);
+        drawing.sourceDC.selectBitmap(nullptr);
+    }
+}
+
 void AnimationTick::draw(const TickPlan& plan, const TickInputs& in, Drawing& drawing)
 {
     const Rect& client = in.client;
@@ -188,9 +206,7 @@ void AnimationTick::draw(const TickPlan& plan, const TickInputs& in, Drawing& dr
         fillScreen(in, drawing);
         if (plan.drawSprite) {
             spriteCanvas_ = platform::Bitmap(plan.sprite.width, plan.sprite.height);
-            screenCopy_ = platform::Bitmap(client.right, client.bottom);
-            drawing.sourceDC.selectBitmap(&screenCopy_);
-            drawing.sourceDC.bitBlt(0, 0, client.right, client.bottom, drawing.windowDC, 0, 0);
+            saveScreen(client, drawing);
         }
     }
     if (!plan.drawSprite)

@@ -54,6 +54,9 @@ public:
     TickPlan decide(const TickInputs& in);
     void draw(const TickPlan& plan, const TickInputs& in, Drawing& drawing);
 
+    // The window changed size after the first paint: the whole of it is painted again and
+    // becomes the new ScreenCopy.
+    void repaint(const TickInputs& in, Drawing& drawing);
     // The frames are complete: play from the centre, moving left.
     void startPlaying(const platform::Rect& client, platform::Size sprite);
     void markPaletteDirty() { paletteDirty_ = true; }
@@ -84,6 +87,7 @@ private:
     bool longAgo(std::uint32_t moment) const;
     void makeBackground(const Drawing& drawing);
     void fillScreen(const TickInputs& in, Drawing& drawing);
+    void saveScreen(const platform::Rect& client, Drawing& drawing);
 
     Host& host_;
     RandomSource& random_;

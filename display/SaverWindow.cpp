@@ -22,7 +22,7 @@ std::uint32_t now() { return EventLoop::current().now(); }
 SaverWindow::SaverWindow(Window* parent, std::string title) : SaverWindow(parent, std::move(title), Options{}) {}
 
 SaverWindow::SaverWindow(Window* parent, std::string title, Options options)
-    : SaverWindowBase(parent, std::move(title)),
+    : SaverWindowBase(parent, std::move(title), options.host),
       random_(options.random ? std::move(options.random) : std::make_unique<ClockSeededRandom>()),
       waitMessage_(options.waitMessage ? std::move(options.waitMessage) : [] { EventLoop::current().waitMessage(); }),
       enabled_(state().enabledEffects()), tick_(*this, *random_, now)
@@ -76,7 +76,9 @@ void SaverWindow::setupWindow()
     }
     if (state().idleTickInterval == 0)
         setTimer(AnimationTimer, 1);
-    setTopmost(true);
+    // A host stacks its own window; the saver only fills it.
+    if (!host())
+        setTopmost(true);
 }
 
 bool SaverWindow::LoadImage()
@@ -135,14 +137,22 @@ LResult SaverWindow::windowProc(const Message& message)
         return defaultProcessing(message);
     case WM_ACTIVATEAPP:
         return defaultProcessing(message);
+    case WM_SIZE:
+        onHostResized();
+        return 0;
     default:
         return SaverWindowBase::windowProc(message);
     }
 }
 
-void SaverWindow::onDismissRequest() { HandleDismissRequest(*this); }
+void SaverWindow::onDismissRequest()
+{
+    // In a host's window the host owns input and locking: no prompt is ever the saver's.
+    if (!host())
+        HandleDismissRequest(*this);
+}
 
-bool SaverWindow::canClose() { return PasswordPermitsClose(); }
+bool SaverWindow::canClose() { return host() || PasswordPermitsClose(); }
 
 void SaverWindow::dismissalHook()
 {
@@ -198,9 +208,7 @@ void SaverWindow::Tick()
     }
 
     const bool firstTick = !tick_.hasPainted();
-    AnimationTick::Drawing drawing{*windowDC_, *sourceDC_, *canvasDC_, frameTable_.playRow(),
-        imagePalette_ ? &*imagePalette_ : nullptr, state().backgroundColor,
-        source_ && source_->bitCount() == 24};
+    AnimationTick::Drawing drawing = this->drawing();
     const TickPlan plan = tick_.Tick(tickInputs(), drawing);
     if (firstTick && generator_)
         generator_->setBackground(tick_.background());
@@ -212,6 +220,22 @@ void SaverWindow::Tick()
     }
     if (idleDriven)
         waitMessage_();
+}
+
+AnimationTick::Drawing SaverWindow::drawing()
+{
+    return {*windowDC_, *sourceDC_, *canvasDC_, frameTable_.playRow(), imagePalette_ ? &*imagePalette_ : nullptr,
+        state().backgroundColor, source_ && source_->bitCount() == 24};
+}
+
+void SaverWindow::onHostResized()
+{
+    // The surface was made anew at the new size: paint all of it again; the next tick keeps
+    // the picture inside the new edges.
+    if (!windowDC_)
+        return;
+    AnimationTick::Drawing drawing = this->drawing();
+    tick_.repaint(tickInputs(), drawing);
 }
 
 TickInputs SaverWindow::tickInputs() const

@@ -36,6 +36,8 @@ public:
     struct Options {
         std::unique_ptr<RandomSource> random;
         std::function<void()> waitMessage;
+        // A host program's X window to draw inside, instead of the full screen.
+        std::optional<std::uint32_t> host;
     };
 
     SaverWindow(platform::Window* parent, std::string title);
@@ -81,6 +83,8 @@ protected:
 
 private:
     void onTimer();
+    void onHostResized();
+    AnimationTick::Drawing drawing();
     void startOrComputeFrames();
     TickInputs tickInputs() const;
     NoticeFacts noticeFacts() const;

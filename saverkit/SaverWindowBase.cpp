@@ -6,9 +6,14 @@ namespace saverkit {
 
 using namespace platform;
 
-SaverWindowBase::SaverWindowBase(Window* parent, std::string title) : Window(parent, std::move(title))
+SaverWindowBase::SaverWindowBase(Window* parent, std::string title, std::optional<std::uint32_t> host)
+    : Window(parent, std::move(title))
 {
-    Cursor::show(false);
+    // In a host's window the host owns the pointer: it stays as the host left it.
+    if (host)
+        embedIn(*host);
+    else
+        Cursor::show(false);
     WindowStyle popup;
     popup.popup = true;
     popup.caption = false;
@@ -17,7 +22,11 @@ SaverWindowBase::SaverWindowBase(Window* parent, std::string title) : Window(par
     setStyle(popup);
 }
 
-SaverWindowBase::~SaverWindowBase() { Cursor::show(true); }
+SaverWindowBase::~SaverWindowBase()
+{
+    if (!host())
+        Cursor::show(true);
+}
 
 void SaverWindowBase::describeClass(WindowClass& windowClass) const
 {
@@ -30,6 +39,10 @@ void SaverWindowBase::describeClass(WindowClass& windowClass) const
 void SaverWindowBase::setupWindow()
 {
     Window::setupWindow();
+    if (host()) {
+        moveWindow(hostArea(), true);
+        return;
+    }
     startCursorPos_ = Display::cursorPos();
     moveWindow(Display::desktopRect(), true);
 }
@@ -43,6 +56,9 @@ LResult SaverWindowBase::windowProc(const Message& message)
 
 LResult SaverWindowBase::defaultProcessing(const Message& message)
 {
+    // The host owns input and decides when the saver ends.
+    if (host())
+        return Window::defaultProcessing(message);
     switch (message.id) {
     case WM_MOUSEMOVE: {
         const Point at{pointParamX(message.lParam), pointParamY(message.lParam)};

@@ -4,6 +4,8 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/windows/Window.h"
 
+#include <optional>
+
 namespace saverkit {
 
 // A reusable screen-saver window: a popup with no caption or border that covers the whole
@@ -13,7 +15,9 @@ class SaverWindowBase : public platform::Window {
 public:
     static constexpr std::uint32_t DismissRequest = saverkit::DismissRequest;
 
-    SaverWindowBase(platform::Window* parent, std::string title);
+    // `host`: an X window of a host program to draw inside (see platform::Window::embedIn);
+    // none: the saver's own full-screen window.
+    SaverWindowBase(platform::Window* parent, std::string title, std::optional<std::uint32_t> host = std::nullopt);
     ~SaverWindowBase() override;
 
     platform::LResult windowProc(const platform::Message& message) override;

@@ -2,7 +2,7 @@
 
 namespace vantrel {
 
-std::string FirstArgument(const std::vector<std::string>& arguments)
+std::vector<std::string> ArgumentRuns(const std::vector<std::string>& arguments)
 {
     // The system sees one command line; blanks, tabs and control characters separate arguments.
     std::string line;
@@ -10,13 +10,24 @@ std::string FirstArgument(const std::vector<std::string>& arguments)
         line += argument;
         line += ' ';
     }
-    std::size_t begin = 0;
-    while (begin < line.size() && static_cast<unsigned char>(line[begin]) <= 32)
-        ++begin;
-    std::size_t end = begin;
-    while (end < line.size() && static_cast<unsigned char>(line[end]) > 32)
-        ++end;
-    return line.substr(begin, end - begin);
+    std::vector<std::string> runs;
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && static_cast<unsigned char>(line[at]) <= 32)
+            ++at;
+        if (at == line.size())
+            return runs;
+        const std::size_t begin = at;
+        while (at < line.size() && static_cast<unsigned char>(line[at]) > 32)
+            ++at;
+        runs.push_back(line.substr(begin, at - begin));
+    }
+}
+
+std::string FirstArgument(const std::vector<std::string>& arguments)
+{
+    const auto runs = ArgumentRuns(arguments);
+    return runs.empty() ? std::string() : runs.front();
 }
 
 RunMode RunModeFromArguments(const std::vector<std::string>& arguments)

@@ -8,8 +8,8 @@
 
 namespace vantrel {
 
-SaverApplication::SaverApplication(bool previousInstance)
-    : IdleApplication("Vantrel", state().idleTickInterval), previousInstance_(previousInstance)
+SaverApplication::SaverApplication(bool previousInstance, std::optional<std::uint32_t> host)
+    : IdleApplication("Vantrel", state().idleTickInterval), previousInstance_(previousInstance), host_(host)
 {
 }
 
@@ -21,7 +21,9 @@ std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
         // Second-instance rule: a saver never starts while another instance runs.
         if (previousInstance_)
             std::exit(0);
-        auto window = std::make_unique<SaverWindow>(nullptr, "Vantrel");
+        SaverWindow::Options options;
+        options.host = host_;
+        auto window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
         if (s.runMode == RunMode::TestSaver)
             s.runMode = RunMode::Configure;
         return window;

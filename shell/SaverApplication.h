@@ -2,13 +2,17 @@
 
 #include "saverkit/IdleApplication.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace vantrel {
 
 // The program's application object; one is built, run and destroyed per pass of the start-up loop.
 class SaverApplication : public saverkit::IdleApplication {
 public:
-    // `previousInstance`: another instance was running when this process started.
-    explicit SaverApplication(bool previousInstance);
+    // `previousInstance`: another instance was running when this process started. `host`: the
+    // X window of a host program the saver draws inside; none: full screen.
+    explicit SaverApplication(bool previousInstance, std::optional<std::uint32_t> host = std::nullopt);
 
 protected:
     std::unique_ptr<platform::Window> initMainWindow() override { return ChooseMainWindow(); }
@@ -16,6 +20,7 @@ protected:
 
 private:
     bool previousInstance_;
+    std::optional<std::uint32_t> host_;
 };
 
 }

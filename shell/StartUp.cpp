@@ -1,21 +1,54 @@
 #include "shell/StartUp.h"
 
+#include "core/ProgramState.h"
+#include "platform/events/EventLoop.h"
+#include "platform/events/TerminationSignals.h"
 #include "platform/system/File.h"
-#include "platform/windows/GuiSession.h"
 #include "platform/system/InstanceLock.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/GuiSession.h"
+#include "platform/x11/HostWindow.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
 #include "shell/CommandLine.h"
-#include "core/ProgramState.h"
+#include "shell/HostChoice.h"
 #include "shell/SaverApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace vantrel {
 
+namespace {
+
+// Host arguments that name no usable window end the program before anything is shown.
+constexpr int BadHostExitCode = 2;
+
+int refuseHost(const std::string& problem)
+{
+    const std::string& path = state().moduleFileName;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
+    return BadHostExitCode;
+}
+
+// A saver asked to stop by a signal (a host ending it, the user's kill) ends as if its window
+// had closed, password or not: whoever may signal the process could kill it anyway.
+void endOnSignal()
+{
+    state().runMode = RunMode::ShowSaver;
+    platform::Application* application = platform::Application::current();
+    if (application && application->mainWindow())
+        application->mainWindow()->destroy();
+    else
+        platform::EventLoop::current().postQuit(0);
+}
+
+}
+
 int RunProgram(const std::vector<std::string>& arguments)
 {
-    // Taken once at start: the indication holds for the whole life of this instance.
-    static platform::InstanceLock instanceLock;
-
     auto& s = state();
     s.promptShowing = false;
     s.passwordAccepted = false;
@@ -24,6 +57,25 @@ int RunProgram(const std::vector<std::string>& arguments)
     s.runMode = RunModeFromArguments(arguments);
     s.selectedImagePath.clear();
     s.backgroundColor = BackgroundColor{192, 192, 192};
+
+    HostChoice host;
+    if (s.runMode == RunMode::ShowSaver) {
+        host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+        if (host.window && host.error.empty() && !platform::HostWindow::lookUp(*host.window, host.error))
+            host.window.reset();
+        if (!host.error.empty())
+            return refuseHost(host.error);
+        if (host.window)
+            platform::HostWindow::keepToolkitOffScreen();
+        platform::TerminationSignals::install(endOnSignal);
+    }
+
+    // Taken once at start: the indication holds for the whole life of this instance. In a
+    // host's window the host keeps one saver per monitor, and a preview runs beside the
+    // full-screen saver, so no lock is taken there.
+    static std::optional<platform::InstanceLock> instanceLock;
+    if (!host.window)
+        instanceLock.emplace();
 
     SaverFileError error;
     const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
@@ -35,9 +87,10 @@ int RunProgram(const std::vector<std::string>& arguments)
     platform::GuiSession gui;
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
-        SaverApplication application(instanceLock.previousInstance());
+        SaverApplication application(instanceLock && instanceLock->previousInstance(), host.window);
         application.setShowCommand(platform::ShowCommand::Hide);
-        application.run();
+        if (application.run() != 0 && host.window)
+            return refuseHost("cannot draw inside the host window");
     } while (inRepeatSet(s.runMode));
     return 0;
 }

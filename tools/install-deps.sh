@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  libxcb1-dev
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils
   fonts-liberation fonts-dejavu-core
 )
 

@@ -13,6 +13,7 @@ using LResult = std::int32_t;
 
 // Message numbers are the system's own values: the code names them as the design does.
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
+inline constexpr std::uint32_t WM_SIZE = 0x0005;
 inline constexpr std::uint32_t WM_ACTIVATE = 0x0006;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;

@@ -1,6 +1,7 @@
 #include "platform/windows/Gui.h"
 
 #include "platform/drawing/qt/QtApplication.h"
+#include "platform/events/TerminationSignals.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/GuiSession.h"
 #include "platform/windows/NativeWindow.h"
@@ -27,6 +28,7 @@ Gui& Gui::ensure()
     // A pointer hidden before the GUI existed stays hidden now that it does.
     if (QtApplication::takeFresh() && Cursor::displayCount() < 0 && !QGuiApplication::overrideCursor())
         QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    TerminationSignals::watchInEventLoop();
     static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
     EventLoop::current().setSystemEvents(gui);
     return *gui;

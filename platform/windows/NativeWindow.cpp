@@ -18,6 +18,16 @@ NativeWindow::~NativeWindow() = default;
 
 void NativeWindow::adopt(std::unique_ptr<QWidget> widget) { widget_ = std::move(widget); }
 
+bool NativeWindow::realize(Qt::WindowFlags standard, bool invisibleCursor)
+{
+    if (!widget_)
+        return false;
+    widget_->setWindowFlags(windowFlags(standard));
+    if (invisibleCursor)
+        widget_->setCursor(Qt::BlankCursor);
+    return true;
+}
+
 void NativeWindow::setGeometry(const Rect& rect)
 {
     if (widget_)
@@ -60,6 +70,8 @@ void NativeWindow::raise()
 }
 
 bool NativeWindow::isActive() const { return widget_ && widget_->isActiveWindow(); }
+
+bool NativeWindow::isVisible() const { return widget_ && widget_->isVisible(); }
 
 void NativeWindow::present(const Rect& dirty)
 {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -26,14 +27,19 @@ public:
 
     // The Qt window flags to realize the owner with; `standard` follows its WindowStyle.
     virtual Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const { return standard; }
+    // Readies the native for the owner's style and class; false when it cannot exist.
+    virtual bool realize(Qt::WindowFlags standard, bool invisibleCursor);
     virtual void setGeometry(const Rect& rect);
     virtual void setTitle(const std::string& title);
     virtual void setVisible(bool visible);
     virtual void setTopmost(bool topmost);
-    void raise();
-    bool isActive() const;
+    virtual void raise();
+    virtual bool isActive() const;
+    virtual bool isVisible() const;
+    // The area of the window the native draws inside, when it draws inside another's.
+    virtual std::optional<Rect> hostArea() const { return std::nullopt; }
     // Repaints the part of the screen that shows `dirty` of the surface.
-    void present(const Rect& dirty);
+    virtual void present(const Rect& dirty);
 
     // Installs the widget the native manages; the default is a plain surface widget.
     void adopt(std::unique_ptr<QWidget> widget);

@@ -3,6 +3,7 @@
 #include "platform/events/EventLoop.h"
 #include "platform/windows/Gui.h"
 #include "platform/windows/NativeWindow.h"
+#include "platform/x11/HostedNativeWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -37,6 +38,8 @@ void Window::describeClass(WindowClass& windowClass) const { windowClass.name = 
 
 std::unique_ptr<NativeWindow> Window::makeNative()
 {
+    if (host_)
+        return std::make_unique<HostedNativeWindow>(*this, *host_);
     auto native = std::make_unique<NativeWindow>(*this);
     native->adopt(std::make_unique<SurfaceWidget>(*this));
     return native;
@@ -57,17 +60,15 @@ bool Window::create()
     const WindowClass& windowClass = found->second;
 
     native_ = makeNative();
-    if (!native_ || !native_->widget())
-        return false;
-    QWidget* widget = native_->widget();
     Qt::WindowFlags flags = Qt::Window;
     if (style_.popup)
         flags |= Qt::FramelessWindowHint;
     if (topmost_)
         flags |= Qt::WindowStaysOnTopHint;
-    widget->setWindowFlags(native_->windowFlags(flags));
-    if (windowClass.cursor == CursorShape::Invisible)
-        widget->setCursor(Qt::BlankCursor);
+    if (!native_ || !native_->realize(flags, windowClass.cursor == CursorShape::Invisible)) {
+        native_.reset();
+        return false;
+    }
     native_->setTitle(title_);
     Gui::attach(this);
     moveWindow(geometry_, false);
@@ -161,9 +162,21 @@ void Window::bringToTop()
         native_->raise();
 }
 
+Rect Window::hostArea() const
+{
+    const auto area = native_ ? native_->hostArea() : std::nullopt;
+    return area ? *area : clientRect();
+}
+
+void Window::hostResized(Size size)
+{
+    moveWindow({0, 0, size.width, size.height}, true);
+    post(WM_SIZE, 0, makePointParam(size.width, size.height));
+}
+
 bool Window::isActive() const { return native_ && native_->isActive(); }
 
-bool Window::isVisible() const { return native_ && native_->widget() && native_->widget()->isVisible(); }
+bool Window::isVisible() const { return native_ && native_->isVisible(); }
 
 void Window::markDirty(const Rect& rect) { dirty_ = dirty_.united(rect.intersected(clientRect())); }
 

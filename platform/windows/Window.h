@@ -93,6 +93,15 @@ public:
 
     NativeWindow* native() const { return native_.get(); }
 
+    // Draws inside another program's window (an X window ID: a screen-saver host's) instead
+    // of a top-level window of its own. Set before create().
+    void embedIn(std::uint32_t hostWindow) { host_ = hostWindow; }
+    std::optional<std::uint32_t> host() const { return host_; }
+    // The host window's whole area, in device pixels; the client rectangle when not hosted.
+    Rect hostArea() const;
+    // The host window changed size: the window follows it and gets WM_SIZE.
+    void hostResized(Size size);
+
     std::function<void(Window&)> onDestroyed;
 
 protected:
@@ -111,6 +120,7 @@ private:
     Rect dirty_;
     bool topmost_ = false;
     bool destroyed_ = false;
+    std::optional<std::uint32_t> host_;
     std::unique_ptr<NativeWindow> native_;
 };
 

@@ -1,0 +1,47 @@
+#include "platform/x11/HostWindow.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+std::string hex(std::uint32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return text;
+}
+
+}
+
+std::optional<Size> HostWindow::lookUp(std::uint32_t id, std::string& problem)
+{
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(connection, xcb_disconnect);
+    if (xcb_connection_has_error(connection)) {
+        problem = "cannot open the X display '" + std::string(display ? display : "") + "'";
+        return std::nullopt;
+    }
+    // Window attributes exist for windows only: a pixmap's ID has a geometry too.
+    const auto attributesCookie = xcb_get_window_attributes(connection, id);
+    const auto geometryCookie = xcb_get_geometry(connection, id);
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, void (*)(void*)> attributes(
+        xcb_get_window_attributes_reply(connection, attributesCookie, nullptr), std::free);
+    const std::unique_ptr<xcb_get_geometry_reply_t, void (*)(void*)> geometry(
+        xcb_get_geometry_reply(connection, geometryCookie, nullptr), std::free);
+    if (!attributes || !geometry) {
+        problem = "no window " + hex(id) + " on the X display '" + std::string(display ? display : "") + "'";
+        return std::nullopt;
+    }
+    return Size{geometry->width, geometry->height};
+}
+
+void HostWindow::keepToolkitOffScreen() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
+}

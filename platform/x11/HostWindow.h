@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/drawing/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A window of another program on the X display that this program may draw inside: a screen
+// saver host's window. Only its size and its existence matter here.
+class HostWindow {
+public:
+    // The window's size in device pixels, as the X server knows it; none when the display
+    // cannot be opened or holds no such window (`problem` then says which, in one line).
+    static std::optional<Size> lookUp(std::uint32_t id, std::string& problem);
+
+    // A saver inside a host's window draws on its own X connection and shows nothing through
+    // the GUI toolkit, so the toolkit runs without a display of its own: it makes no windows
+    // on the host's screen, and its scaling settings never apply. Call before the first window.
+    static void keepToolkitOffScreen();
+};
+
+}

@@ -1,0 +1,167 @@
+#include "platform/x11/HostedNativeWindow.h"
+
+#include "platform/windows/Window.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, void (*)(void*)>;
+
+}
+
+HostedNativeWindow::HostedNativeWindow(Window& owner, std::uint32_t host) : NativeWindow(owner), host_(host) {}
+
+HostedNativeWindow::~HostedNativeWindow()
+{
+    notifier_.reset();
+    if (!connection_)
+        return;
+    // The server would take the child down with the connection; say so at once instead.
+    if (!gone_ && child_)
+        xcb_destroy_window(connection_, child_);
+    xcb_disconnect(connection_);
+}
+
+bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
+{
+    connection_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection_))
+        return false;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, host_), nullptr), std::free);
+    if (!geometry)
+        return false;
+    depth_ = geometry->depth;
+    hostSize_ = {geometry->width, geometry->height};
+    // Requests beyond the server's limit would be refused: one put stays well inside it.
+    largestPutBytes_ = std::min<std::uint32_t>(xcb_get_maximum_request_length(connection_), 1u << 20) * 4 - 64;
+
+    // The host's size changes and its end: several clients may listen to one window.
+    const std::uint32_t hostEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, host_, XCB_CW_EVENT_MASK, &hostEvents);
+
+    child_ = xcb_generate_id(connection_);
+    // No background: nothing flashes before the first picture; the host's visual and depth.
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, child_, host_, 0, 0, std::max<std::uint16_t>(geometry->width, 1),
+        std::max<std::uint16_t>(geometry->height, 1), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, child_, 0, nullptr);
+    xcb_flush(connection_);
+
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { takeEvents(); });
+    return true;
+}
+
+void HostedNativeWindow::setGeometry(const Rect& rect)
+{
+    if (!child_ || gone_)
+        return;
+    const std::uint32_t values[] = {std::uint32_t(rect.left), std::uint32_t(rect.top),
+        std::uint32_t(std::max(rect.width(), 1)), std::uint32_t(std::max(rect.height(), 1))};
+    xcb_configure_window(connection_, child_,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(connection_);
+}
+
+void HostedNativeWindow::setVisible(bool visible)
+{
+    if (!child_ || gone_ || visible == mapped_)
+        return;
+    mapped_ = visible;
+    if (visible)
+        xcb_map_window(connection_, child_);
+    else
+        xcb_unmap_window(connection_, child_);
+    xcb_flush(connection_);
+}
+
+void HostedNativeWindow::present(const Rect& dirty)
+{
+    Bitmap& surface = owner().surface();
+    const Rect area = dirty.intersected({0, 0, surface.width(), surface.height()});
+    if (mapped_ && !gone_ && !area.isEmpty() && (depth_ == 24 || depth_ == 32)) {
+        // A 24- or 32-bit X image holds 32-bit pixels in the surface's own byte order.
+        const int width = area.width();
+        const int rowsPerPut = std::max(1, int(largestPutBytes_ / (std::uint32_t(width) * sizeof(Pixel))));
+        for (int top = area.top; top < area.bottom; top += rowsPerPut) {
+            const int rows = std::min(rowsPerPut, area.bottom - top);
+            const Pixel* data = surface.row(top) + area.left;
+            if (width != surface.width()) {
+                rows_.resize(std::size_t(width) * std::size_t(rows));
+                for (int r = 0; r < rows; ++r)
+                    std::memcpy(&rows_[std::size_t(r) * std::size_t(width)], surface.row(top + r) + area.left,
+                        std::size_t(width) * sizeof(Pixel));
+                data = rows_.data();
+            }
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, child_, gc_, std::uint16_t(width),
+                std::uint16_t(rows), std::int16_t(area.left), std::int16_t(top), 0, depth_,
+                std::uint32_t(width) * std::uint32_t(rows) * sizeof(Pixel), reinterpret_cast<const std::uint8_t*>(data));
+        }
+        xcb_flush(connection_);
+    }
+    // Writing may have read events into the connection's queue, where the loop's wait for the
+    // connection's socket would not see them.
+    takeEvents();
+}
+
+void HostedNativeWindow::takeEvents()
+{
+    if (!connection_)
+        return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+    if (!gone_ && xcb_connection_has_error(connection_))
+        hostGone(); // the X server went away, and the host with it
+}
+
+void HostedNativeWindow::handle(const void* message)
+{
+    if (gone_)
+        return;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7F) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        const Size size{configure->width, configure->height};
+        if (configure->window == host_ && size != hostSize_) {
+            hostSize_ = size;
+            owner().hostResized(size);
+        }
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        hostGone();
+        break;
+    case XCB_EXPOSE: {
+        const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+        owner().markDirty({expose->x, expose->y, expose->x + expose->width, expose->y + expose->height});
+        break;
+    }
+    default:
+        break; // errors: a request that met the host's end before its news did
+    }
+}
+
+void HostedNativeWindow::hostGone()
+{
+    // The X server has taken the child down with its host; the owner ends as a main window does.
+    gone_ = true;
+    mapped_ = false;
+    owner().destroy();
+}
+
+}

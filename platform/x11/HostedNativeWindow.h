@@ -1,0 +1,58 @@
+#pragma once
+
+// The native of a window that draws inside another program's X window. Private to platform/.
+
+#include "platform/drawing/Color.h"
+#include "platform/windows/NativeWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+struct xcb_connection_t;
+
+namespace platform {
+
+// A child X window that fills the host window, on an X connection of its own: the GUI toolkit
+// makes no window of its own on the display then, and its scaling (a foreign window reads as
+// scaled or empty there) never enters. It is sized from the host's real geometry in device
+// pixels, follows the host's resizes, ends its owner when the host goes, and takes no input:
+// the host owns the keyboard and the pointer.
+class HostedNativeWindow : public NativeWindow {
+public:
+    HostedNativeWindow(Window& owner, std::uint32_t host);
+    ~HostedNativeWindow() override;
+
+    bool realize(Qt::WindowFlags standard, bool invisibleCursor) override;
+    void setGeometry(const Rect& rect) override;
+    void setTitle(const std::string&) override {}
+    void setVisible(bool visible) override;
+    void setTopmost(bool) override {} // the host decides the stacking
+    void raise() override {}
+    bool isActive() const override { return false; }
+    bool isVisible() const override { return mapped_; }
+    std::optional<Rect> hostArea() const override { return Rect{0, 0, hostSize_.width, hostSize_.height}; }
+    void present(const Rect& dirty) override;
+
+private:
+    // Takes every event the connection holds; the toolkit's loop wakes for new ones.
+    void takeEvents();
+    void handle(const void* event);
+    void hostGone();
+
+    std::uint32_t host_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t child_ = 0;
+    std::uint32_t gc_ = 0;
+    std::uint8_t depth_ = 0;
+    Size hostSize_;
+    bool mapped_ = false;
+    bool gone_ = false;
+    std::uint32_t largestPutBytes_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<Pixel> rows_; // the dirty rectangle's rows, side by side, for one put
+};
+
+}
