@@ -1,16 +1,12 @@
 #include "saverfile/SaverWriter.h"
 
 #include "platform/system/File.h"
+#include "platform/system/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vantrel {
@@ -25,7 +21,7 @@ constexpr std::uint32_t GeneratedSaverKind = 2;
 constexpr std::uint32_t ReservedRecord2 = 0;
 constexpr std::uint32_t ReservedRecord4 = 1;
 constexpr char DescriptionPrefix[] = "SCRNSAVE ";
-// A new saver is a program like any other: the mode a compiler gives its output.
+// A new saver is a program like any other.
 constexpr mode_t ProgramMode = 0755;
 
 Result failure(Outcome outcome, const std::string& what, const std::string& why)
@@ -40,56 +36,14 @@ std::string reasonOf(int error, const char* otherwise)
     return error != 0 ? std::strerror(error) : otherwise;
 }
 
-std::string directoryOf(const std::string& path)
+// The mode a compiler gives its output, as far as the umask allows; the umask can only be read
+// by setting it.
+unsigned programPermissions()
 {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-// A new file of a unique name in the target's directory, so that the target changes only by
-// the final rename. On failure errno tells why.
-std::optional<platform::File> createTemporaryBeside(const std::string& target, std::string& temporaryPath)
-{
-    temporaryPath = directoryOf(target) + "/." + std::filesystem::path(target).filename().string() + ".XXXXXX";
-    const int fd = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    // mkostemp makes the file 0600; the umask can only be read by setting it.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const bool moded = ::fchmod(fd, ProgramMode & ~mask) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!moded) {
-        ::unlink(temporaryPath.c_str());
-        errno = error;
-        return std::nullopt;
-    }
-    auto file = platform::File::open(temporaryPath, platform::File::Mode::ReadWrite);
-    if (!file) {
-        const int openError = errno;
-        ::unlink(temporaryPath.c_str());
-        errno = openError;
-    }
-    return file;
+    return ProgramMode & ~mask;
 }
-
-// Removes the temporary file on every way out except the rename into place.
-class TemporaryFileGuard {
-public:
-    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFileGuard()
-    {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-    void release() { path_.clear(); }
-
-private:
-    std::string path_;
-};
 
 std::vector<std::uint8_t> descriptionFieldBytes(const std::string& description)
 {
@@ -133,18 +87,20 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
         return failure(Outcome::SourceUnreadable, sourceWhat, "it is not a saver program");
 
     // Everything that must be read is opened before anything is written.
-    auto source = platform::File::open(sourcePath_, platform::File::Mode::Read);
+    std::string reason;
+    auto source = platform::File::openRegular(sourcePath_, &reason);
     if (!source)
-        return failure(Outcome::SourceUnreadable, sourceWhat, std::strerror(errno));
-    auto picture = platform::File::open(imagePath, platform::File::Mode::Read);
+        return failure(Outcome::SourceUnreadable, sourceWhat, reason);
+    auto picture = platform::File::openRegular(imagePath, &reason);
     if (!picture)
-        return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
+        return failure(Outcome::ImageUnreadable, imageWhat, reason);
 
-    std::string temporaryPath;
-    auto target = createTemporaryBeside(targetPath, temporaryPath);
-    if (!target)
+    // The new saver appears by a rename only when it is whole; until then it is a temporary
+    // file beside the target, gone again on every way out.
+    auto replacement = platform::ReplacementFile::create(targetPath, programPermissions());
+    if (!replacement)
         return failure(Outcome::TargetUnwritable, targetWhat, std::strerror(errno));
-    TemporaryFileGuard guard(temporaryPath);
+    platform::File* target = &replacement->file();
 
     std::vector<char> block(CopyBlock);
     // The executable part, whole: a saver cut short would not start.
@@ -187,16 +143,11 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
         patched = patched && target->writeRecord(record);
     const auto field = descriptionFieldBytes(settings.description);
     patched = patched && target->seek(layout_.descriptionFieldOffset) && writeAll(*target, field.data(), field.size());
-    if (!patched || !target->flushToDisk())
+    if (!patched)
         return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
-    target->close();
-
-    if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
-        return failure(Outcome::TargetUnwritable, targetWhat, std::strerror(errno));
-    guard.release();
-    // The rename itself reaches the disk only with the directory.
-    if (auto directory = platform::File::open(directoryOf(targetPath), platform::File::Mode::Read))
-        directory->flushToDisk();
+    errno = 0;
+    if (!replacement->commit())
+        return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
     return {};
 }
 

@@ -115,6 +115,13 @@ void File::close()
     }
 }
 
+int File::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 std::optional<std::uint32_t> File::readRecord()
 {
     std::uint8_t b[4];

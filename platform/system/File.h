@@ -32,6 +32,8 @@ public:
     std::int64_t size() const;
     bool flushToDisk();
     void close();
+    // Hands the descriptor over to the caller, who closes it; the object is then closed.
+    int release();
     bool isOpen() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
 
@@ -40,6 +42,7 @@ public:
     bool writeRecord(std::uint32_t value);
 
 private:
+    friend class ReplacementFile;
     explicit File(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

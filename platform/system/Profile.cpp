@@ -1,5 +1,7 @@
 #include "platform/system/Profile.h"
 
+#include "platform/system/LockFile.h"
+#include "platform/system/ReplacementFile.h"
 #include "platform/system/WindowsDirectory.h"
 
 #include <cerrno>
@@ -14,6 +16,10 @@ namespace {
 
 // Far beyond any settings file; a larger one is left alone rather than read into memory.
 constexpr std::int64_t LargestReadableFile = 64 * 1024 * 1024;
+
+// Another process's flush takes milliseconds; one that holds the lock far longer is stuck, and
+// this flush then fails rather than hang.
+constexpr int LockWaitMilliseconds = 5000;
 
 // File times may be as coarse as this, so a change made this soon after another can leave the
 // same stamp behind.
@@ -47,19 +53,6 @@ public:
 private:
     int fd_;
 };
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 std::string parentOf(const std::string& path)
 {
@@ -112,8 +105,18 @@ bool Profile::flush()
 {
     if (pending_.empty())
         return true;
-    // What others wrote since the load is kept; the pending writes go on top of it.
-    refresh();
+    const std::string directory = parentOf(path_);
+    if (!createDirectories(directory))
+        return false;
+    // One flush at a time among all the processes that share the file: between one's reading
+    // and its rename, another's new file would be overwritten and its writes lost. Readers never
+    // take the lock; the rename lets them see the old file or the new one, whole.
+    auto lock = LockFile::open(directory + "/." + nameOf(path_) + ".lock");
+    if (!lock || !lock->lockWithin(LockWaitMilliseconds))
+        return false;
+    // What others wrote is kept: the file is read afresh under the lock, whatever its stamp says,
+    // and the pending writes go on top of it.
+    reload();
     if (!readable_ || !writeFileAtomically(document_.text()))
         return false;
     pending_.clear();
@@ -131,6 +134,11 @@ void Profile::refresh()
 {
     if (loaded_ && stampCanBeTrusted() && stampOnDisk() == stamp_)
         return;
+    reload();
+}
+
+void Profile::reload()
+{
     load();
     for (const Write& write : pending_)
         document_.set(write.section, write.key, write.value);
@@ -202,26 +210,15 @@ Profile::FileStamp Profile::stampOf(const struct stat& info)
 
 bool Profile::writeFileAtomically(const std::string& text)
 {
-    const std::string directory = parentOf(path_);
-    if (!createDirectories(directory))
+    auto replacement = ReplacementFile::create(path_, 0600);
+    if (!replacement)
         return false;
-    std::string temporary = directory + "/." + nameOf(path_) + ".XXXXXX";
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
+    File& file = replacement->file();
+    if (file.write(text.data(), text.size()) != text.size())
         return false;
-
     struct stat info {};
-    const bool written = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), text) && ::fsync(file.get()) == 0
-                         && ::fstat(file.get(), &info) == 0;
-    if (!file.close() || !written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (::fstat(file.descriptor(), &info) != 0 || !replacement->commit())
         return false;
-    }
-    // The rename itself reaches the disk only with the directory.
-    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-
     stamp_ = stampOf(info);
     loadedAtSeconds_ = wallClockSeconds();
     readable_ = true;

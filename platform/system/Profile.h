@@ -35,7 +35,9 @@ public:
 
     // Writes the cache to the disk if anything is pending: a temporary file in the same
     // directory (created with mode 0700 if need be), flushed to disk, then renamed over the
-    // file with mode 0600, so the file is always the old or the new text whole. False when
+    // file with mode 0600, so the file is always the old or the new text whole. Between
+    // processes, flushes take turns under an flock on a lock file beside the file, and each
+    // lays its writes over the file as it is then, so no process's writes are lost. False when
     // that failed, or when the file there could not be read (nothing is written over what
     // could not be read); the writes then stay pending.
     bool flush();
@@ -62,6 +64,7 @@ private:
     static FileStamp stampOf(const struct stat& info);
     bool stampCanBeTrusted() const;
     void refresh();
+    void reload();
     void load();
     std::optional<FileStamp> stampOnDisk() const;
     bool writeFileAtomically(const std::string& text);

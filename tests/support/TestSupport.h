@@ -23,10 +23,12 @@ std::vector<std::string> fileNamesIn(const std::filesystem::path& dir);
 // Call it only in a child process made for the purpose.
 void limitFileSize(std::uintmax_t bytes);
 
-// A fresh directory under the system's temporary folder, removed when the object goes.
+// A fresh directory under the system's temporary folder (or under `parent`), removed when the
+// object goes.
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -101,8 +103,8 @@ TEST_F(ProfileFile, FlushCreatesTheFoldersAndAPrivateFile)
     existing.writeString("S", "K", "v");
     ASSERT_TRUE(existing.flush());
     EXPECT_EQ(permissions(path), 0600u);
-    // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    // Nothing but the file itself and the lock its flushes take turns on is left in the folder.
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), (std::vector<std::string>{".CONTROL.INI.lock", "CONTROL.INI", "config"}));
 }
 
 TEST_F(ProfileFile, AWriteKeepsEveryOtherLineOfAMessyFile)
@@ -228,6 +230,75 @@ TEST_F(ProfileFile, AKilledFlushLeavesTheOldOrTheNewFileWhole)
         last = generation->front();
     }
     EXPECT_GT(changes, 0) << "no flush completed before a kill: the test proved nothing";
+}
+
+// Every saver, the maker and the setup dialogs share the file. Three processes each write 1000
+// keys of their own, flushing after each write as the dialogs do, while this one keeps reading:
+// no write is lost, and every file a reader sees is whole.
+TEST_F(ProfileFile, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles)
+{
+    constexpr int Writers = 3;
+    constexpr int KeysEach = 1000;
+    // Memory-backed when the machine has such a folder: 3000 flushes each wait for the disk.
+    const fs::path shm = "/dev/shm";
+    std::optional<TempDir> memory;
+    std::error_code noShm;
+    if (fs::is_directory(shm, noShm) && access(shm.c_str(), W_OK) == 0)
+        memory.emplace(shm);
+    const fs::path path = (memory ? memory->path() : dir.path()) / "CONTROL.INI";
+    const auto valueOf = [](int writer, int key) { return std::to_string(writer * 100000 + key); };
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Profile profile(path.string());
+            bool stored = true;
+            for (int key = 0; key < KeysEach; ++key) {
+                // Each key twice, so that the value at the end must be the last one written.
+                stored = profile.writeString("Shared", "w" + std::to_string(writer) + "k" + std::to_string(key), "old")
+                    && profile.writeString("Shared", "w" + std::to_string(writer) + "k" + std::to_string(key), valueOf(writer, key))
+                    && profile.flush() && stored;
+            }
+            _exit(stored ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+
+    // A reader at any moment: the file is one some flush wrote whole, so it never holds fewer
+    // entries than one seen before it, and it ends with its last line's line break.
+    std::size_t seen = 0;
+    int reads = 0;
+    std::string broken;
+    for (bool running = true; running;) {
+        running = false;
+        for (const pid_t child : children)
+            running = running || waitpid(child, nullptr, WNOHANG) == 0;
+        std::error_code missing;
+        if (!fs::exists(path, missing))
+            continue;
+        const std::string text = readText(path);
+        ++reads;
+        const std::size_t entries = std::size_t(std::count(text.begin(), text.end(), '='));
+        if ((!text.empty() && text.back() != '\n') || entries < seen || text.rfind("[Shared]\n", 0) != 0)
+            broken = text.substr(0, 200);
+        seen = std::max(seen, entries);
+    }
+    EXPECT_EQ(broken, "") << "a reader saw a cut or older file";
+    EXPECT_GT(reads, 1);
+
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer was told a write failed";
+    }
+    const platform::ProfileDocument document(readText(path));
+    int lost = 0;
+    for (int writer = 0; writer < Writers; ++writer) {
+        for (int key = 0; key < KeysEach; ++key)
+            lost += document.find("Shared", "w" + std::to_string(writer) + "k" + std::to_string(key)) != valueOf(writer, key);
+    }
+    EXPECT_EQ(lost, 0) << "writes that were reported stored are missing";
 }
 
 }

@@ -1,0 +1,82 @@
+#include "platform/system/LockFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+void sleepMilliseconds(int milliseconds)
+{
+    timespec pause {milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+}
+
+std::optional<LockFile> LockFile::open(const std::string& path, std::string* reason)
+{
+    // Non-blocking, so that a FIFO put in its place cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (reason)
+            *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = "it is not a regular file";
+    else if (info.st_uid != ::geteuid())
+        problem = "it belongs to another user";
+    if (!problem.empty()) {
+        ::close(fd);
+        if (reason)
+            *reason = std::move(problem);
+        return std::nullopt;
+    }
+    return LockFile(fd);
+}
+
+LockFile::LockFile(LockFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+LockFile::~LockFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool LockFile::tryLock()
+{
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool LockFile::lockWithin(int milliseconds)
+{
+    // Polled rather than waited for, so that a holder that never lets go (a stopped process)
+    // cannot hang this one.
+    int pause = 1;
+    for (int waited = 0;; waited += pause, pause = std::min(pause * 2, 20)) {
+        if (tryLock())
+            return true;
+        if (errno != EWOULDBLOCK || waited >= milliseconds)
+            return false;
+        sleepMilliseconds(pause);
+    }
+}
+
+}
