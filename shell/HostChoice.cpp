@@ -44,7 +44,7 @@ HostChoice HostChoice::fromArguments(const std::vector<std::string>& arguments, 
 {
     const auto runs = ArgumentRuns(arguments);
     if (runs.empty())
-        return fromEnvironment(xscreensaverWindow);
+        return {};
     const std::string& first = runs.front();
     if (first == "--root" || first == "-root")
         return fromEnvironment(xscreensaverWindow);

@@ -16,9 +16,8 @@ struct HostChoice {
     std::string error;                   // not empty: the arguments name no usable window
 
     // "--root" / "-root" take the window from XSCREENSAVER_WINDOW (none set: full screen);
-    // "--window-id ID" / "-window-id ID" name it. A start with no argument at all also draws
-    // in XSCREENSAVER_WINDOW when a host has set it, as screen lockers start their savers.
-    // `xscreensaverWindow` is that variable's value, or null when it is not set.
+    // "--window-id ID" / "-window-id ID" name it. `xscreensaverWindow` is that variable's
+    // value, or null when it is not set.
     static HostChoice fromArguments(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
 
     // An X window ID: "0x" and hex digits, or decimal digits; never 0, at most 29 bits.

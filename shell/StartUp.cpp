@@ -22,15 +22,17 @@ namespace vantrel {
 
 namespace {
 
-// Host arguments that name no usable window end the program before anything is shown.
+// Host arguments that name no usable window end the program before anything is shown; so
+// does a display that cannot be opened, as it does everywhere else.
 constexpr int BadHostExitCode = 2;
+constexpr int NoDisplayExitCode = 1;
 
-int refuseHost(const std::string& problem)
+int refuseHost(const std::string& problem, int exitCode = BadHostExitCode)
 {
     const std::string& path = state().moduleFileName;
     const std::string name = path.substr(path.find_last_of('/') + 1);
     std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
-    return BadHostExitCode;
+    return exitCode;
 }
 
 // A saver asked to stop by a signal (a host ending it, the user's kill) ends as if its window
@@ -61,10 +63,14 @@ int RunProgram(const std::vector<std::string>& arguments)
     HostChoice host;
     if (s.runMode == RunMode::ShowSaver) {
         host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
-        if (host.window && host.error.empty() && !platform::HostWindow::lookUp(*host.window, host.error))
-            host.window.reset();
         if (!host.error.empty())
             return refuseHost(host.error);
+        if (host.window) {
+            const auto found = platform::HostWindow::lookUp(*host.window);
+            if (found.problem != platform::HostWindow::Problem::None)
+                return refuseHost(found.message,
+                    found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
+        }
         if (host.window)
             platform::HostWindow::keepToolkitOffScreen();
         platform::TerminationSignals::install(endOnSignal);

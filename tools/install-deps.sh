@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libxcb1-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps
+  xscreensaver xsecurelock
   fonts-liberation fonts-dejavu-core
 )
 

@@ -19,14 +19,13 @@ std::string hex(std::uint32_t id)
 
 }
 
-std::optional<Size> HostWindow::lookUp(std::uint32_t id, std::string& problem)
+HostWindow::Found HostWindow::lookUp(std::uint32_t id)
 {
     const char* display = std::getenv("DISPLAY");
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(connection, xcb_disconnect);
     if (xcb_connection_has_error(connection)) {
-        problem = "cannot open the X display '" + std::string(display ? display : "") + "'";
-        return std::nullopt;
+        return {std::nullopt, Problem::NoDisplay, "cannot open the X display '" + std::string(display ? display : "") + "'"};
     }
     // Window attributes exist for windows only: a pixmap's ID has a geometry too.
     const auto attributesCookie = xcb_get_window_attributes(connection, id);
@@ -36,10 +35,10 @@ std::optional<Size> HostWindow::lookUp(std::uint32_t id, std::string& problem)
     const std::unique_ptr<xcb_get_geometry_reply_t, void (*)(void*)> geometry(
         xcb_get_geometry_reply(connection, geometryCookie, nullptr), std::free);
     if (!attributes || !geometry) {
-        problem = "no window " + hex(id) + " on the X display '" + std::string(display ? display : "") + "'";
-        return std::nullopt;
+        return {std::nullopt, Problem::NoSuchWindow,
+            "no window " + hex(id) + " on the X display '" + std::string(display ? display : "") + "'"};
     }
-    return Size{geometry->width, geometry->height};
+    return {Size{geometry->width, geometry->height}, Problem::None, {}};
 }
 
 void HostWindow::keepToolkitOffScreen() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }

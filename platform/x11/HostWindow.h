@@ -12,9 +12,14 @@ namespace platform {
 // saver host's window. Only its size and its existence matter here.
 class HostWindow {
 public:
-    // The window's size in device pixels, as the X server knows it; none when the display
-    // cannot be opened or holds no such window (`problem` then says which, in one line).
-    static std::optional<Size> lookUp(std::uint32_t id, std::string& problem);
+    enum class Problem { None, NoDisplay, NoSuchWindow };
+    struct Found {
+        std::optional<Size> size; // in device pixels, as the X server knows it
+        Problem problem = Problem::None;
+        std::string message;      // one line, when there is a problem
+    };
+
+    static Found lookUp(std::uint32_t id);
 
     // A saver inside a host's window draws on its own X connection and shows nothing through
     // the GUI toolkit, so the toolkit runs without a display of its own: it makes no windows

@@ -152,9 +152,8 @@ wait_exit "$saver" 2 || fail "the saver outlived its host window"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the host window went"
 pass "the host window's end ends it with 0"
 
-# --root draws in XSCREENSAVER_WINDOW, as does a bare start with it set (screen lockers);
-# --root without it is the ordinary full-screen saver.
-for arguments in --root -root ""; do
+# --root draws in XSCREENSAVER_WINDOW; without it, --root is the ordinary full-screen saver.
+for arguments in --root -root; do
   # shellcheck disable=SC2086
   XSCREENSAVER_WINDOW="$two" launch "$MASTER" $arguments
   wait_drawn "$WORK/root.png" 600 50 300 240 192,192,192 || fail "'$arguments' with XSCREENSAVER_WINDOW did not draw in it"

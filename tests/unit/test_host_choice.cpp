@@ -21,15 +21,14 @@ TEST(HostChoice, ArgumentsAndTheHostVariableChooseTheWindow)
         {{"-root"}, "4194305", 4194305, ""},
         {{"--root"}, nullptr, std::nullopt, ""}, // no host: the ordinary full-screen saver
         {{"--root"}, "", std::nullopt, ""},
-        {{}, "0x400001", 0x400001, ""},          // a screen locker starts its saver bare
-        {{}, nullptr, std::nullopt, ""},
+        {{}, "0x400001", std::nullopt, ""},      // only the host arguments read the variable
         {{"/s"}, "0x400001", std::nullopt, ""},  // any other argument: full screen, as ever
         {{"--window-id"}, nullptr, std::nullopt, "--window-id needs a window ID (hex 0x... or decimal)"},
         {{"-window-id"}, nullptr, std::nullopt, "-window-id needs a window ID (hex 0x... or decimal)"},
         {{"--window-id", "zz"}, nullptr, std::nullopt, "'zz' is not a window ID (hex 0x... or decimal)"},
         {{"--window-id", "0"}, nullptr, std::nullopt, "'0' is not a window ID (hex 0x... or decimal)"},
         {{"--root"}, "zz", std::nullopt, "XSCREENSAVER_WINDOW='zz' is not a window ID (hex 0x... or decimal)"},
-        {{}, "0x", std::nullopt, "XSCREENSAVER_WINDOW='0x' is not a window ID (hex 0x... or decimal)"},
+        {{"-root"}, "0x", std::nullopt, "XSCREENSAVER_WINDOW='0x' is not a window ID (hex 0x... or decimal)"},
     };
     for (const auto& c : cases) {
         const HostChoice choice = HostChoice::fromArguments(c.arguments, c.variable);

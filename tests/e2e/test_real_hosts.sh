@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The hosts a Linux desktop already has, from Debian: xscreensaver runs a made saver from its
+# "programs:" line, xsecurelock from XSECURELOCK_SAVER. Both refuse to run savers as root, so
+# they run here as an unprivileged user with a home of its own.
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+
+home="$WORK/home"
+mkdir -p "$home/run"
+chmod 700 "$home/run"
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/rgb24.bmp" "$WORK/hills.scr"
+chmod 755 "$WORK/hills.scr"
+as_user=(env HOME="$home" XDG_RUNTIME_DIR="$home/run" VANTREL_WINDOWS_DIR="$home/windows" DISPLAY="$DISPLAY")
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody:nogroup "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${as_user[@]}")
+fi
+
+saver_pids() { pgrep -f "^$WORK/hills.scr" || true; }
+
+# wait_screen COLOUR: waits until the screen's corners show COLOUR; the screenshot in $WORK/screen.png.
+wait_screen() {
+  local i xy ok
+  for i in $(seq 100); do
+    screenshot "$WORK/screen.png"
+    ok=1
+    for xy in "0 0" "799 0" "0 599" "799 599"; do
+      [ "$(pixel "$WORK/screen.png" $xy)" = "$1" ] || { ok=0; break; }
+    done
+    [ "$ok" = 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# xscreensaver: the master and the made saver on its "programs:" list, written as the README
+# says; the made saver picked, and activated by hand.
+cp "$MASTER" "$WORK/vantrel"
+cat >"$home/.xscreensaver" <<XSCREENSAVER
+mode: one
+selected: 1
+lock: False
+splash: False
+fade: False
+unfade: False
+timeout: 0:30:00
+programs:                                                              \\
+  "Vantrel"           $WORK/vantrel --root        \\n\\
+  "Green Hills"       $WORK/hills.scr --root              \\n
+XSCREENSAVER
+[ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$home/.xscreensaver"
+launch "${as_user[@]}" xscreensaver -no-splash
+daemon=$LAUNCHED
+for _ in $(seq 100); do
+  "${as_user[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
+  sleep 0.1
+done
+"${as_user[@]}" xscreensaver-command -activate >/dev/null
+wait_screen 0,96,0 || fail "xscreensaver does not show the saver's background: $(pixel "$WORK/screen.png" 0 0)"
+[ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xscreensaver shows no picture"
+[ -n "$(saver_pids)" ] || fail "no saver process under xscreensaver"
+pass "xscreensaver runs the made saver: its background and picture fill the screen"
+
+"${as_user[@]}" xscreensaver-command -deactivate >/dev/null
+for _ in $(seq 100); do [ -z "$(saver_pids)" ] && break; sleep 0.05; done
+[ -z "$(saver_pids)" ] || fail "the saver outlived xscreensaver's deactivation"
+"${as_user[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
+wait_exit "$daemon" 5 || fail "xscreensaver did not exit"
+pass "deactivated, the saver process is gone"
+
+# xsecurelock: the saver file itself as XSECURELOCK_SAVER.
+launch "${as_user[@]}" XSECURELOCK_SAVER="$WORK/hills.scr" xsecurelock
+locker=$LAUNCHED
+wait_screen 0,96,0 || fail "xsecurelock does not show the saver's background: $(pixel "$WORK/screen.png" 0 0)"
+[ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xsecurelock shows no picture"
+[ -n "$(saver_pids)" ] || fail "no saver process under xsecurelock"
+kill -TERM "$locker"
+wait_exit "$locker" 5 || fail "xsecurelock did not end"
+for _ in $(seq 100); do [ -z "$(saver_pids)" ] && break; sleep 0.05; done
+[ -z "$(saver_pids)" ] || fail "the saver outlived xsecurelock"
+pass "xsecurelock runs the saver file given as XSECURELOCK_SAVER, and ends it"
