@@ -2,6 +2,7 @@
 
 #include "config/AboutBox.h"
 #include "config/CustomColours.h"
+#include "config/PictureChoice.h"
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
 #include "core/ProgramState.h"
@@ -17,8 +18,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr char ImageFilePattern[] = "\\windows\\*.bmp";
 
 // The first thing construction does, ahead of the dialog's own initialisation.
 std::string_view enteringShowSaver(std::string_view templateName)
@@ -151,19 +150,16 @@ void ConfigurationDialog::toggleEffect(bool& flag, int id)
     invalidateItem(id);
 }
 
-void ConfigurationDialog::chooseImage()
-{
-    // Not opened or checked here: a test run shows what is wrong with it.
-    if (auto path = platform::CommonDialogs::openFile(this, ImageFilePattern))
-        state().selectedImagePath = *path;
-}
+void ConfigurationDialog::chooseImage() { PictureChoice::choose(this); }
 
 void ConfigurationDialog::chooseBackground()
 {
     auto custom = MakeCustomColours(random_);
     auto& colour = state().backgroundColor;
-    if (auto chosen = platform::CommonDialogs::chooseColor(this, colour.colorValue(), custom))
+    if (auto chosen = platform::CommonDialogs::chooseColor(this, colour.colorValue(), custom)) {
         colour = BackgroundColor::fromColorValue(*chosen);
+        PictureChoice::backgroundChanged();
+    }
 }
 
 void ConfigurationDialog::showAbout()

@@ -67,7 +67,9 @@ void GenerateSaver(platform::Window* owner)
             return;
     }
     const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
-    const auto result = writer.write(*target, s.selectedImagePath, SaverWriter::Settings::fromState(s, s.enteredText));
+    const auto settings = SaverWriter::Settings::fromState(s, s.enteredText);
+    const auto result = s.selectedImageBitmap.empty() ? writer.write(*target, s.selectedImagePath, settings)
+                                                      : writer.write(*target, s.selectedImageBitmap, settings);
     if (!result.written()) {
         platform::MessageBox::show(owner, result.message, UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;

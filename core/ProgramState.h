@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -19,6 +20,10 @@ struct ProgramState {
     bool twirlImage = true;
     bool invertImage = true;
     std::string selectedImagePath;            // the Image command
+    // The Image and Background commands: the bitmap file made in memory from the chosen picture
+    // (a PNG, a photo, a bitmap scaled down or converted). Empty: the file at selectedImagePath
+    // is the bitmap, byte for byte.
+    std::vector<std::uint8_t> selectedImageBitmap;
     bool useBuiltInImage = true;              // the shell, at the top of every pass
     std::string saverDescription;             // from the description field
     std::string settingsSection;              // "Screen Saver." + description

@@ -91,7 +91,9 @@ bool SaverWindow::LoadImage()
     const ProgramState& s = state();
     const std::string& path = s.useBuiltInImage ? s.moduleFileName : s.selectedImagePath;
     const std::uint64_t start = s.useBuiltInImage ? SaverFileLayout::running().imageTailOffset() : 0;
-    LoadOutcome outcome = ImageLoader::LoadImage(path, start, *paletteBuffer_);
+    LoadOutcome outcome = !s.useBuiltInImage && !s.selectedImageBitmap.empty()
+        ? ImageLoader::fromFileBytes(s.selectedImageBitmap, *paletteBuffer_)
+        : ImageLoader::LoadImage(path, start, *paletteBuffer_);
     loadProblem_ = outcome.problem;
     if (!outcome.image)
         return false;

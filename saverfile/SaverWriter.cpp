@@ -76,8 +76,51 @@ SaverWriter::SaverWriter(std::string sourcePath, const SaverFileLayout& layout)
 SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std::string& imagePath,
                                        const Settings& settings) const
 {
-    const std::string sourceWhat = "Cannot read the saver program " + sourcePath_;
     const std::string imageWhat = "Cannot read the picture " + imagePath;
+    std::optional<platform::File> picture;
+    PictureSteps steps;
+    steps.open = [&]() -> std::optional<Result> {
+        std::string reason;
+        picture = platform::File::openRegular(imagePath, &reason);
+        if (!picture)
+            return failure(Outcome::ImageUnreadable, imageWhat, reason);
+        return std::nullopt;
+    };
+    steps.append = [&](platform::File& target) -> std::optional<Result> {
+        std::vector<char> block(CopyBlock);
+        for (;;) {
+            errno = 0;
+            const std::size_t got = picture->read(block.data(), block.size());
+            if (errno != 0)
+                return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
+            if (got == 0)
+                break;
+            if (!writeAll(target, block.data(), got))
+                return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
+        }
+        picture->close();
+        return std::nullopt;
+    };
+    return writeWith(targetPath, steps, settings);
+}
+
+SaverWriter::Result SaverWriter::write(const std::string& targetPath, std::span<const std::uint8_t> bitmapFile,
+                                       const Settings& settings) const
+{
+    PictureSteps steps;
+    steps.open = [] { return std::optional<Result>(); };
+    steps.append = [&](platform::File& target) -> std::optional<Result> {
+        if (!writeAll(target, bitmapFile.data(), bitmapFile.size()))
+            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
+        return std::nullopt;
+    };
+    return writeWith(targetPath, steps, settings);
+}
+
+SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const PictureSteps& picture,
+                                           const Settings& settings) const
+{
+    const std::string sourceWhat = "Cannot read the saver program " + sourcePath_;
     const std::string targetWhat = "Cannot write " + targetPath;
 
     // Both places must lie inside the executable part, or the patches would land in the picture.
@@ -91,9 +134,8 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
     auto source = platform::File::openRegular(sourcePath_, &reason);
     if (!source)
         return failure(Outcome::SourceUnreadable, sourceWhat, reason);
-    auto picture = platform::File::openRegular(imagePath, &reason);
-    if (!picture)
-        return failure(Outcome::ImageUnreadable, imageWhat, reason);
+    if (auto failed = picture.open())
+        return *failed;
 
     // The new saver appears by a rename only when it is whole; until then it is a temporary
     // file beside the target, gone again on every way out.
@@ -116,17 +158,8 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
     source->close();
 
     // The picture, whole.
-    for (;;) {
-        errno = 0;
-        const std::size_t got = picture->read(block.data(), block.size());
-        if (errno != 0)
-            return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
-        if (got == 0)
-            break;
-        if (!writeAll(*target, block.data(), got))
-            return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
-    }
-    picture->close();
+    if (auto failed = picture.append(*target))
+        return *failed;
 
     const std::uint32_t records[] = {
         settings.backgroundColor.colorValue(),

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/system/File.h"
 #include "saverfile/SaverFileLayout.h"
 #include "core/ProgramState.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace vantrel {
@@ -38,8 +43,18 @@ public:
     // Writes the saver at `targetPath`, exactly as named. The new file appears whole or not at
     // all: a failure leaves an existing file of that name as it was.
     Result write(const std::string& targetPath, const std::string& imagePath, const Settings& settings) const;
+    // The same with a bitmap file made in memory, from a picture that is not carried as it is.
+    Result write(const std::string& targetPath, std::span<const std::uint8_t> bitmapFile, const Settings& settings) const;
 
 private:
+    // Where the picture comes from: `open` runs before anything is written, `append` copies the
+    // picture to the end of the new file; each gives no value when it went, else the failure.
+    struct PictureSteps {
+        std::function<std::optional<Result>()> open;
+        std::function<std::optional<Result>(platform::File& target)> append;
+    };
+    Result writeWith(const std::string& targetPath, const PictureSteps& picture, const Settings& settings) const;
+
     std::string sourcePath_;
     SaverFileLayout layout_;
 };

@@ -58,6 +58,7 @@ int RunProgram(const std::vector<std::string>& arguments)
     s.moduleFileName = platform::programPath();
     s.runMode = RunModeFromArguments(arguments);
     s.selectedImagePath.clear();
+    s.selectedImageBitmap.clear();
     s.backgroundColor = BackgroundColor{192, 192, 192};
 
     HostChoice host;

@@ -53,6 +53,19 @@ QStringList filtersFor(const QString& mask)
     return filters;
 }
 
+QStringList filtersFor(const std::vector<FileFilter>& filters)
+{
+    QStringList list;
+    for (const auto& filter : filters) {
+        QStringList masks;
+        for (const auto& mask : filter.masks)
+            masks << QString::fromStdString(mask);
+        list << QStringLiteral("%1 (%2)").arg(QString::fromStdString(filter.name), masks.join(u' '));
+    }
+    list << QStringLiteral("All files (*)");
+    return list;
+}
+
 // The directory a dialog starts in; a missing one (the Windows directory before the first
 // setting is written) gives the home directory.
 QString existingDirectory(const QString& directory)
@@ -62,7 +75,7 @@ QString existingDirectory(const QString& directory)
 
 class QtCommonDialogs : public CommonDialogProvider {
 public:
-    std::optional<std::string> openFile(Window* owner, const std::string& pattern) override
+    std::optional<std::string> openFile(Window* owner, const std::string& pattern, const std::vector<FileFilter>& filters) override
     {
         const QFileInfo resolved(fromPath(resolveDosPath(pattern)));
         QString directory = resolved.path();
@@ -76,7 +89,9 @@ public:
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setDirectory(existingDirectory(directory));
-        dialog->setNameFilters(filtersFor(mask));
+        dialog->setNameFilters(filters.empty() ? filtersFor(mask) : filtersFor(filters));
+        // Masks match names whatever their case, as on Windows ("Photo.JPG").
+        dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
         std::optional<std::string> result;
         if (runModal(dialog) && !dialog->selectedFiles().isEmpty())
             result = toPath(dialog->selectedFiles().first());
@@ -139,9 +154,9 @@ CommonDialogProvider& active()
 
 }
 
-std::optional<std::string> CommonDialogs::openFile(Window* owner, std::string_view pattern)
+std::optional<std::string> CommonDialogs::openFile(Window* owner, std::string_view pattern, const std::vector<FileFilter>& filters)
 {
-    return active().openFile(owner, std::string(pattern));
+    return active().openFile(owner, std::string(pattern), filters);
 }
 
 std::optional<std::string> CommonDialogs::saveFile(Window* owner, std::string_view initialPath)

@@ -17,9 +17,10 @@ class Window;
 // Windows directory.
 class CommonDialogs {
 public:
-    // Lists the files of the pattern's directory that match its mask; the chosen file's full
-    // path on OK, nothing on Cancel.
-    static std::optional<std::string> openFile(Window* owner, std::string_view pattern);
+    // Lists the files of the pattern's directory that match its mask, or the first of
+    // `filters` when there are any; the chosen file's full path on OK, nothing on Cancel.
+    static std::optional<std::string> openFile(Window* owner, std::string_view pattern,
+        const std::vector<FileFilter>& filters = {});
     // Starts in the initial path's directory with its file name; the chosen path on OK. It
     // asks nothing about an existing file: that question is the caller's.
     static std::optional<std::string> saveFile(Window* owner, std::string_view initialPath);

@@ -180,8 +180,18 @@ TEST_F(MasterDialogTest, ImageKeepsTheChosenPathAndACancelChangesNothing)
     dialogs.openAnswers = {std::string("/pictures/Sunset Über.bmp"), std::nullopt};
     click(103);
     ASSERT_EQ(dialogs.openAsked, std::vector<std::string>{"\\windows\\*.bmp"});
+    // Pictures of every kind the maker reads first, bitmaps alone second.
+    ASSERT_EQ(dialogs.openFilters.size(), 1u);
+    ASSERT_EQ(dialogs.openFilters[0].size(), 2u);
+    EXPECT_EQ(dialogs.openFilters[0][0].name, "Pictures");
+    EXPECT_EQ(dialogs.openFilters[0][0].masks,
+        (std::vector<std::string>{"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp"}));
+    EXPECT_EQ(dialogs.openFilters[0][1].name, "Bitmaps");
+    EXPECT_EQ(dialogs.openFilters[0][1].masks, std::vector<std::string>{"*.bmp"});
     EXPECT_EQ(dialogs.owners.back(), dialog.get());
-    EXPECT_EQ(state().selectedImagePath, "/pictures/Sunset Über.bmp"); // not opened, not checked
+    // A bitmap is taken as before: a test run shows what is wrong with it.
+    EXPECT_EQ(state().selectedImagePath, "/pictures/Sunset Über.bmp");
+    EXPECT_TRUE(state().selectedImageBitmap.empty());
     click(103);
     EXPECT_EQ(dialogs.openAsked.size(), 2u);
     EXPECT_EQ(state().selectedImagePath, "/pictures/Sunset Über.bmp");

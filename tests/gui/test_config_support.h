@@ -38,15 +38,18 @@ public:
     std::deque<std::optional<std::string>> saveAnswers;
     std::deque<std::optional<platform::ColorRef>> colourAnswers;
     std::vector<std::string> openAsked;
+    std::vector<std::vector<platform::FileFilter>> openFilters;
     std::vector<std::string> saveAsked;
     std::vector<platform::ColorRef> colourAsked;
     std::vector<std::array<platform::ColorRef, 16>> customAsked;
     std::vector<platform::Window*> owners;
 
-    std::optional<std::string> openFile(platform::Window* owner, const std::string& pattern) override
+    std::optional<std::string> openFile(platform::Window* owner, const std::string& pattern,
+        const std::vector<platform::FileFilter>& filters) override
     {
         owners.push_back(owner);
         openAsked.push_back(pattern);
+        openFilters.push_back(filters);
         return take(openAnswers);
     }
     std::optional<std::string> saveFile(platform::Window* owner, const std::string& initialPath) override

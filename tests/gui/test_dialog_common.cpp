@@ -25,7 +25,7 @@ public:
     std::optional<ColorRef> colour;
     std::string asked;
 
-    std::optional<std::string> openFile(Window*, const std::string& pattern) override
+    std::optional<std::string> openFile(Window*, const std::string& pattern, const std::vector<FileFilter>&) override
     {
         asked = "open " + pattern;
         return file;

@@ -1,0 +1,99 @@
+#include "config/PictureChoice.h"
+
+#include "core/ProgramState.h"
+#include "image/ChosenPicture.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/system/TextCodec.h"
+
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+namespace {
+
+constexpr char ImageFilePattern[] = "\\windows\\*.bmp";
+
+const std::vector<platform::FileFilter>& pictureFilters()
+{
+    static const std::vector<platform::FileFilter> filters{
+        {"Pictures", {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp"}},
+        {"Bitmaps", {"*.bmp"}},
+    };
+    return filters;
+}
+
+std::optional<ChosenPicture>& chosen()
+{
+    static std::optional<ChosenPicture> picture;
+    return picture;
+}
+
+std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
+
+constexpr char KeepsItStill[] = "\r\rNo keeps it as it is: the saver then shows it still.";
+
+// The question the picture calls for, and its caption; no text when there is none.
+std::pair<std::string, std::string> questionFor(const ChosenPicture& picture)
+{
+    switch (picture.offer()) {
+    case ChosenPicture::Offer::ScaleDown:
+        return {"The picture is " + sizeText(picture.size())
+                    + " pixels: more than the 100,000 pixels the effects can turn.\rScale it down to "
+                    + sizeText(picture.fittedSize()) + " pixels? The file itself is not changed." + KeepsItStill,
+                "Scale the picture down?"};
+    case ChosenPicture::Offer::Convert:
+        return {"The picture is " + picture.form() + ", which the effects cannot turn.\rConvert it to a "
+                    + std::to_string(picture.convertedBitCount()) + "-bit bitmap so its effects play? The file itself is not changed."
+                    + KeepsItStill,
+                "Convert the bitmap?"};
+    case ChosenPicture::Offer::None: break;
+    }
+    return {};
+}
+
+void makeBitmap()
+{
+    auto& s = state();
+    const auto& picture = chosen();
+    auto bitmap = picture ? picture->bitmapFor(s.backgroundColor) : std::nullopt;
+    s.selectedImageBitmap = bitmap ? std::move(*bitmap) : std::vector<std::uint8_t>{};
+}
+
+}
+
+void PictureChoice::choose(platform::Window* owner)
+{
+    const auto path = platform::CommonDialogs::openFile(owner, ImageFilePattern, pictureFilters());
+    if (!path)
+        return;
+    auto opened = ChosenPicture::open(*path);
+    if (!opened.picture) {
+        platform::MessageBox::show(owner,
+            platform::utf8ToWindows1252("The picture " + *path + " cannot be used: " + opened.problem + "."),
+            "Unable to use the picture", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    ChosenPicture& picture = *opened.picture;
+    if (const auto [question, caption] = questionFor(picture); !question.empty()) {
+        const int answer = platform::MessageBox::show(owner, question, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        if (answer == platform::IDYES && !picture.takeOffer())
+            platform::MessageBox::show(owner, "There is not enough memory to change the picture; it is kept as it is.",
+                caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    state().selectedImagePath = *path;
+    chosen() = std::move(opened.picture);
+    makeBitmap();
+}
+
+void PictureChoice::backgroundChanged()
+{
+    // Only for the picture still chosen (a fresh program state has none).
+    if (chosen() && chosen()->path() != state().selectedImagePath)
+        chosen().reset();
+    makeBitmap();
+}
+
+}

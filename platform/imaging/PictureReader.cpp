@@ -1,0 +1,149 @@
+#include "platform/imaging/PictureReader.h"
+
+#include "platform/system/File.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+using Result = PictureReader::Result;
+
+Result refused(std::string problem) { return {std::nullopt, std::move(problem)}; }
+
+std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
+
+// The whole file, when it is an ordinary file of a size worth reading: a pipe or a device
+// would never end.
+std::optional<QByteArray> readWhole(const std::string& path, std::string& problem)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "it is not an ordinary file";
+        return std::nullopt;
+    }
+    if (info.st_size > PictureReader::MaxFileBytes) {
+        problem = "the file is larger than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
+        return std::nullopt;
+    }
+    auto file = File::open(path, File::Mode::Read);
+    if (!file) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    errno = 0;
+    if (file->read(bytes.data(), std::size_t(bytes.size())) != std::size_t(bytes.size())) {
+        problem = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string whyUnread(const QImageReader& reader)
+{
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        return "it is not a picture this program can read (PNG, JPEG, GIF, WebP or a Windows bitmap)";
+    case QImageReader::InvalidDataError: return "its picture data is damaged or cut short";
+    case QImageReader::DeviceError:
+    case QImageReader::FileNotFoundError: return "the file cannot be read";
+    default: return "it cannot be read as a picture (" + reader.errorString().toStdString() + ")";
+    }
+}
+
+Picture indexedFrom(const QImage& image)
+{
+    const QList<QRgb> table = image.colorTable();
+    std::vector<Picture::Argb> palette(table.begin(), table.end());
+    std::vector<std::uint8_t> indices(std::size_t(image.width()) * std::size_t(image.height()));
+    std::uint8_t highest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        std::uint8_t* to = indices.data() + std::size_t(y) * std::size_t(image.width());
+        for (int x = 0; x < image.width(); ++x) {
+            to[x] = row[x];
+            highest = std::max(highest, row[x]);
+        }
+    }
+    // An index past the table shows black, as it would in a bitmap.
+    if (palette.size() <= highest)
+        palette.resize(std::size_t(highest) + 1, 0xFF000000u);
+    return Picture::indexed(image.width(), image.height(), std::move(palette), std::move(indices));
+}
+
+Picture greyFrom(const QImage& image)
+{
+    std::vector<Picture::Argb> palette(256);
+    for (std::uint32_t level = 0; level < 256; ++level)
+        palette[level] = 0xFF000000u | level << 16 | level << 8 | level;
+    std::vector<std::uint8_t> indices(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(indices.data() + std::size_t(y) * std::size_t(image.width()), image.constScanLine(y), std::size_t(image.width()));
+    return Picture::indexed(image.width(), image.height(), std::move(palette), std::move(indices));
+}
+
+Picture directFrom(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<Picture::Argb> pixels(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * std::size_t(image.width()), argb.constScanLine(y),
+                    std::size_t(image.width()) * sizeof(Picture::Argb));
+    return Picture::direct(image.width(), image.height(), std::move(pixels));
+}
+
+}
+
+Result PictureReader::read(const std::string& path)
+{
+    std::string problem;
+    auto bytes = readWhole(path, problem);
+    if (!bytes)
+        return refused(problem);
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The toolkit's own guard, in megabytes, for readers that cannot tell their size first.
+    QImageReader::setAllocationLimit(int(MaxPixels * 4 >> 20));
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && std::int64_t(claimed.width()) * claimed.height() > MaxPixels)
+        return refused("the picture is " + sizeText(claimed) + " pixels, more than the "
+                       + std::to_string(MaxPixels >> 20) + " megapixels a picture may have");
+    const QByteArray format = reader.format();
+    QImage image = reader.read();
+    if (image.isNull())
+        return refused(whyUnread(reader));
+    // Reading can end early without an error of its own: the rest of such a picture is blank.
+    if (claimed.isValid() && image.size() != claimed && image.size() != claimed.transposed())
+        return refused("its picture data is damaged or cut short");
+
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: return {indexedFrom(image.convertToFormat(QImage::Format_Indexed8)), {}};
+    case QImage::Format_Indexed8: return {indexedFrom(image), {}};
+    case QImage::Format_Grayscale8: return {greyFrom(image), {}};
+    case QImage::Format_Grayscale16: return {greyFrom(image.convertToFormat(QImage::Format_Grayscale8)), {}};
+    default: break;
+    }
+    Picture picture = directFrom(image);
+    if (format == "gif")
+        return {picture.withPaletteIfFew(), {}};
+    return {std::move(picture), {}};
+}
+
+}

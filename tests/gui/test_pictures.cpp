@@ -1,0 +1,235 @@
+// Pictures as people have them (PNG, JPEG, GIF, WebP), written by ImageMagick here, turned into
+// the bitmap a saver carries and compared pixel for pixel with Qt's own decoding of the file.
+
+#include "test_picture_support.h"
+
+#include "image/ChosenPicture.h"
+#include "image/ImageLoader.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vantrel;
+using picturetest::Decoded;
+using picturetest::pictures;
+
+namespace {
+
+struct Case {
+    const char* file;
+    int bits;         // of the bitmap it becomes
+    int width, height; // as shown, the camera's orientation applied
+};
+
+const Case cases[] = {
+    {"rgb24.png", 24, 64, 48},
+    {"alpha.png", 24, 64, 48},
+    {"palette.png", 8, 64, 48},
+    {"palette-alpha.png", 8, 64, 48},
+    {"grey.png", 8, 64, 48},
+    {"grey16.png", 8, 64, 48},
+    {"baseline.jpg", 24, 64, 48},
+    {"progressive.jpg", 24, 64, 48},
+    {"rotated.jpg", 24, 48, 64},
+    {"picture.gif", 8, 64, 48},
+    {"transparent.gif", 8, 64, 48},
+    {"picture.webp", 24, 64, 48},
+    {"alpha.webp", 24, 64, 48},
+};
+
+// Qt's colour laid over the background, computed apart from the code under test.
+std::uint32_t over(QRgb colour, vantrel::BackgroundColor background)
+{
+    const double alpha = qAlpha(colour) / 255.0;
+    auto mix = [&](int c, int b) { return std::uint32_t(std::lround(c * alpha + b * (1 - alpha))); };
+    return 0xFF000000u | mix(qRed(colour), background.red) << 16 | mix(qGreen(colour), background.green) << 8
+        | mix(qBlue(colour), background.blue);
+}
+
+QImage qtDecoding(const std::filesystem::path& path)
+{
+    QImageReader reader(QString::fromStdString(path.string()));
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+}
+
+TEST(Pictures, EachBecomesTheBitmapOfQtsOwnDecodingOverTheBackground)
+{
+    const vantrel::BackgroundColor backgrounds[] = {{192, 192, 192}, {10, 200, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = pictures() / c.file;
+        const QImage expected = qtDecoding(path);
+        ASSERT_FALSE(expected.isNull());
+        auto opened = ChosenPicture::open(path.string());
+        ASSERT_TRUE(opened.picture) << opened.problem;
+        EXPECT_EQ(opened.picture->offer(), ChosenPicture::Offer::None);
+        for (const auto& background : backgrounds) {
+            const auto file = opened.picture->bitmapFor(background);
+            ASSERT_TRUE(file);
+            const Decoded bitmap = picturetest::decode(*file);
+            ASSERT_TRUE(bitmap.pixels) << describe(bitmap.problem);
+            EXPECT_EQ(bitmap.bits, c.bits);
+            EXPECT_TRUE(bitmap.turnable);
+            ASSERT_EQ(bitmap.pixels->width(), c.width);
+            ASSERT_EQ(bitmap.pixels->height(), c.height);
+            int wrong = 0;
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    if (bitmap.pixels->pixel(x, y) != over(expected.pixel(x, y), background) && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << bitmap.pixels->pixel(x, y)
+                                      << " for Qt's " << expected.pixel(x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(Pictures, APalettePictureKeepsItsColoursAndIndices)
+{
+    const auto path = pictures() / "palette-alpha.png";
+    const QImage expected = qtDecoding(path);
+    ASSERT_EQ(expected.format(), QImage::Format_Indexed8);
+    const vantrel::BackgroundColor background{1, 2, 3};
+    const auto file = ChosenPicture::open(path.string()).picture->bitmapFor(background);
+    ASSERT_TRUE(file);
+    auto palette = PaletteBuffer::allocate();
+    const auto loaded = ImageLoader::fromFileBytes(*file, *palette);
+    ASSERT_TRUE(loaded.image);
+    const SourceImage& image = *loaded.image;
+    ASSERT_EQ(image.bitCount(), 8);
+    // The picture's own colours, in its order (the transparent one as the background); the
+    // background is among them, for the effects' edges.
+    const auto table = image.colourTable();
+    ASSERT_GE(image.colourCount(), std::uint32_t(expected.colorCount()));
+    ASSERT_LE(image.colourCount(), std::uint32_t(expected.colorCount() + 1));
+    for (int i = 0; i < expected.colorCount(); ++i) {
+        const std::uint32_t colour = over(expected.color(i), background);
+        EXPECT_EQ(table[std::size_t(4 * i) + 2], (colour >> 16) & 0xFF) << i;
+        EXPECT_EQ(table[std::size_t(4 * i) + 1], (colour >> 8) & 0xFF) << i;
+        EXPECT_EQ(table[std::size_t(4 * i)], colour & 0xFF) << i;
+    }
+    bool backgroundFound = false;
+    for (std::size_t i = 0; i < image.colourCount(); ++i)
+        backgroundFound = backgroundFound || (table[4 * i + 2] == 1 && table[4 * i + 1] == 2 && table[4 * i] == 3);
+    EXPECT_TRUE(backgroundFound);
+    for (int y = 0; y < expected.height(); ++y) {
+        const std::uint8_t* row = image.pixelRows() + std::size_t(expected.height() - 1 - y) * image.rowStride();
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(row[x], expected.pixelIndex(x, y)) << x << "," << y;
+    }
+}
+
+TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
+{
+    const struct {
+        const char* file;
+        const char* says;
+    } bad[] = {
+        {"truncated.png", "damaged or cut short"},
+        {"garbage.jpg", "damaged or cut short"},
+        {"text.png", "not a picture"},
+        {"huge.png", "30000 x 30000"},
+        {"empty.jpg", "not a picture"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.file);
+        const auto opened = ChosenPicture::open((pictures() / b.file).string());
+        EXPECT_FALSE(opened.picture);
+        EXPECT_NE(opened.problem.find(b.says), std::string::npos) << opened.problem;
+    }
+    EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not an ordinary file"), std::string::npos);
+    EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()).picture);
+}
+
+TEST(Pictures, ALargePictureIsScaledToFitOnlyWhenTheOfferIsTaken)
+{
+    auto opened = ChosenPicture::open((pictures() / "large.png").string());
+    ASSERT_TRUE(opened.picture) << opened.problem;
+    ChosenPicture& picture = *opened.picture;
+    EXPECT_EQ(picture.size(), (platform::Size{4000, 3000}));
+    ASSERT_EQ(picture.offer(), ChosenPicture::Offer::ScaleDown);
+    const platform::Size fitted = picture.fittedSize();
+    EXPECT_LE(std::int64_t(fitted.width) * fitted.height, 100000);
+    EXPECT_LE(std::abs(fitted.height - fitted.width * 3.0 / 4.0), 1.0);
+
+    // No: kept as it is, too large for the effects.
+    Decoded kept = picturetest::decode(*picture.bitmapFor({}));
+    ASSERT_TRUE(kept.pixels);
+    EXPECT_EQ(kept.pixels->size(), (platform::Size{4000, 3000}));
+    EXPECT_FALSE(kept.turnable);
+
+    ASSERT_TRUE(picture.takeOffer());
+    Decoded scaled = picturetest::decode(*picture.bitmapFor({}));
+    ASSERT_TRUE(scaled.pixels);
+    EXPECT_EQ(scaled.pixels->size(), fitted);
+    EXPECT_TRUE(scaled.turnable);
+    // A smooth filter: the black and white columns average to grey, where picking pixels would
+    // keep black or white.
+    for (int y = 0; y < fitted.height; y += 7) {
+        for (int x = 0; x < fitted.width; x += 5) {
+            const int red = int((scaled.pixels->pixel(x, y) >> 16) & 0xFF);
+            ASSERT_TRUE(red > 100 && red < 155) << x << "," << y << ": " << red;
+        }
+    }
+
+    auto small = ChosenPicture::open((pictures() / "316.png").string());
+    ASSERT_TRUE(small.picture);
+    EXPECT_EQ(small.picture->offer(), ChosenPicture::Offer::None); // 99,856 pixels
+}
+
+TEST(Pictures, ABitmapIsCarriedAsItIsUnlessItsOfferIsTaken)
+{
+    const struct {
+        const char* file;
+        ChosenPicture::Offer offer;
+        const char* form;
+        int bits; // after the offer is taken
+    } bitmaps[] = {
+        {"plain8.bmp", ChosenPicture::Offer::None, "", 8},
+        {"large8.bmp", ChosenPicture::Offer::ScaleDown, "", 8},
+        {"deep16.bmp", ChosenPicture::Offer::Convert, "a 16-bit bitmap", 24},
+        {"deep32.bmp", ChosenPicture::Offer::Convert, "a 32-bit bitmap", 24},
+        {"mono.bmp", ChosenPicture::Offer::Convert, "a black-and-white bitmap", 8},
+        {"rle8.bmp", ChosenPicture::Offer::Convert, "a compressed bitmap", 8},
+    };
+    for (const auto& b : bitmaps) {
+        SCOPED_TRACE(b.file);
+        const auto path = pictures() / b.file;
+        auto opened = ChosenPicture::open(path.string());
+        ASSERT_TRUE(opened.picture);
+        ChosenPicture& picture = *opened.picture;
+        EXPECT_EQ(picture.offer(), b.offer);
+        EXPECT_EQ(picture.form(), b.form);
+        EXPECT_FALSE(picture.bitmapFor({})); // the file itself
+        if (b.offer == ChosenPicture::Offer::None)
+            continue;
+        const Decoded original = picturetest::decode(testsupport::readFile(path));
+        ASSERT_TRUE(picture.takeOffer());
+        const auto made = picture.bitmapFor({});
+        ASSERT_TRUE(made);
+        const Decoded converted = picturetest::decode(*made);
+        ASSERT_TRUE(converted.pixels);
+        EXPECT_TRUE(converted.turnable);
+        if (b.offer == ChosenPicture::Offer::Convert) {
+            // The same picture, in a form the effects turn.
+            EXPECT_EQ(converted.bits, b.bits);
+            ASSERT_TRUE(original.pixels);
+            EXPECT_EQ(converted.pixels->size(), original.pixels->size());
+            EXPECT_TRUE(std::equal(original.pixels->data(),
+                original.pixels->data() + original.pixels->width() * original.pixels->height(), converted.pixels->data()));
+        } else {
+            EXPECT_EQ(converted.pixels->size(), picture.fittedSize());
+        }
+    }
+    // 400 x 251 is 100,400 pixels; it is asked about and would become 399 x 250 or so.
+    auto large = ChosenPicture::open((pictures() / "large8.bmp").string());
+    EXPECT_LE(std::int64_t(large.picture->fittedSize().width) * large.picture->fittedSize().height, 100000);
+}
