@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 #include "platform/imaging/Picture.h"
 
 #include <cstdint>
