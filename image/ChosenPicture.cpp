@@ -48,7 +48,7 @@ bool hasBitmapExtension(const std::string& path)
 
 bool startsLikeABitmap(const std::string& path)
 {
-    auto file = platform::File::open(path, platform::File::Mode::Read);
+    auto file = platform::File::openRegular(path);
     char magic[2] = {};
     return file && file->read(magic, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
 }
@@ -60,13 +60,9 @@ Opened ChosenPicture::open(const std::string& path)
     // A bitmap file is taken as before, whatever is wrong with it: the saver's notice says.
     if (hasBitmapExtension(path))
         return openBitmap(ChosenPicture(path));
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error)
-        return refused(error.message());
-    // A pipe or a device would be read for ever.
-    if (!std::filesystem::is_regular_file(status))
-        return refused("it is not an ordinary file");
+    std::string reason;
+    if (!platform::File::openRegular(path, &reason))
+        return refused(reason);
     ChosenPicture chosen(path);
     return startsLikeABitmap(path) ? openBitmap(std::move(chosen)) : openPicture(std::move(chosen));
 }

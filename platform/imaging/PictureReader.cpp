@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace platform {
 
@@ -22,31 +21,20 @@ Result refused(std::string problem) { return {std::nullopt, std::move(problem)};
 
 std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
 
-// The whole file, when it is an ordinary file of a size worth reading: a pipe or a device
-// would never end.
+// The whole file, when it is an ordinary file of a size worth reading.
 std::optional<QByteArray> readWhole(const std::string& path, std::string& problem)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        problem = std::strerror(errno);
+    auto file = File::openRegular(path, &problem);
+    if (!file)
         return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = "it is not an ordinary file";
-        return std::nullopt;
-    }
-    if (info.st_size > PictureReader::MaxFileBytes) {
+    const std::int64_t size = file->size();
+    if (size > PictureReader::MaxFileBytes) {
         problem = "the file is larger than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
         return std::nullopt;
     }
-    auto file = File::open(path, File::Mode::Read);
-    if (!file) {
-        problem = std::strerror(errno);
-        return std::nullopt;
-    }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::max<std::int64_t>(size, 0)), Qt::Uninitialized);
     errno = 0;
-    if (file->read(bytes.data(), std::size_t(bytes.size())) != std::size_t(bytes.size())) {
+    if (size < 0 || file->read(bytes.data(), std::size_t(bytes.size())) != std::size_t(bytes.size())) {
         problem = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
         return std::nullopt;
     }

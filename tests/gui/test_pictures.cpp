@@ -145,7 +145,7 @@ TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
         EXPECT_FALSE(opened.picture);
         EXPECT_NE(opened.problem.find(b.says), std::string::npos) << opened.problem;
     }
-    EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not an ordinary file"), std::string::npos);
+    EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not a regular file"), std::string::npos);
     EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()).picture);
 }
 
