@@ -10,7 +10,7 @@ set -euo pipefail
 BUILD="$(cd "${1:?usage: saver_cpu.sh BUILD_DIR [SECONDS]}" && pwd)"
 SECONDS_TO_MEASURE="${2:-10}"
 WORK="$(mktemp -d /tmp/vantrel-bench.XXXXXX)"
-export VANTREL_WINDOWS_DIR="$WORK/windows" VANTREL_LOCK_FILE="$WORK/lock" QT_QPA_PLATFORM=xcb
+export VANTREL_WINDOWS_DIR="$WORK/windows" QT_QPA_PLATFORM=xcb
 mkdir -p "$VANTREL_WINDOWS_DIR"
 XVFB_PID=""
 cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"; }

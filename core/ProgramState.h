@@ -51,6 +51,9 @@ struct ProgramState {
         default: return false;
         }
     }
+
+    // The program file's name without its folder, as messages on standard error begin.
+    std::string programName() const { return moduleFileName.substr(moduleFileName.find_last_of('/') + 1); }
 };
 
 // The one instance.

@@ -4,6 +4,7 @@
 #include "display/SaverWindow.h"
 #include "core/ProgramState.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vantrel {
@@ -18,9 +19,12 @@ std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
     auto& s = state();
     s.idleTickInterval = 0;
     if (inSaverSet(s.runMode)) {
-        // Second-instance rule: a saver never starts while another instance runs.
-        if (previousInstance_)
+        // Second-instance rule: a saver never starts while another instance of the same saver
+        // file runs on the same display.
+        if (previousInstance_) {
+            std::fprintf(stderr, "%s: this saver is already running on this display\n", state().programName().c_str());
             std::exit(0);
+        }
         SaverWindow::Options options;
         options.host = host_;
         auto window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));

@@ -29,9 +29,8 @@ constexpr int NoDisplayExitCode = 1;
 
 int refuseHost(const std::string& problem, int exitCode = BadHostExitCode)
 {
-    const std::string& path = state().moduleFileName;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: %s
+", state().programName().c_str(), problem.c_str());
     return exitCode;
 }
 
@@ -81,8 +80,13 @@ int RunProgram(const std::vector<std::string>& arguments)
     // host's window the host keeps one saver per monitor, and a preview runs beside the
     // full-screen saver, so no lock is taken there.
     static std::optional<platform::InstanceLock> instanceLock;
-    if (!host.window)
-        instanceLock.emplace();
+    if (!host.window) {
+        const char* display = std::getenv("DISPLAY");
+        instanceLock.emplace(s.moduleFileName, display ? display : "");
+        if (!instanceLock->problem().empty())
+            std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", state().programName().c_str(),
+                         instanceLock->problem().c_str());
+    }
 
     SaverFileError error;
     const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);

@@ -1,38 +1,128 @@
 #include "platform/system/InstanceLock.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-std::string InstanceLock::defaultPath()
+namespace {
+
+// A folder the locks may live in: a real folder (no link), this user's, that no one else may
+// write in, nor even look into.
+std::string privateFolderProblem(const std::string& folder)
 {
-    if (const char* forced = std::getenv("VANTREL_LOCK_FILE"))
-        return forced;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = runtime && *runtime ? runtime : "/tmp";
-    // One lock per user: savers of other users are other instances' business.
-    return dir + "/vantrel-" + std::to_string(::getuid()) + ".lock";
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return folder + " is not a folder";
+    if (info.st_uid != ::geteuid())
+        return folder + " belongs to another user";
+    if ((info.st_mode & 077) != 0)
+        return folder + " is open to other users";
+    return {};
 }
 
-InstanceLock::InstanceLock(const std::string& path)
+// The display as one name: ":0.1" is screen 1 of the display ":0". A '/' (a socket path in the
+// name) cannot stand in a file name, so it and the escape character are written as %XX.
+std::string displayKey(const std::string& display)
 {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
-        return; // no lock to be had: count as the first instance rather than refuse to run
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    std::string name = display.empty() ? "none" : display;
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        const std::size_t dot = name.find('.', colon);
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    std::string key;
+    for (const char c : name) {
+        if (c == '/')
+            key += "%2F";
+        else if (c == '%')
+            key += "%25";
+        else
+            key += c;
+    }
+    return key;
+}
+
+std::uint64_t fnv1a(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+std::string hex(std::uint64_t value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    return text;
+}
+
+}
+
+InstanceLock::InstanceLock(const std::string& programPath, const std::string& display)
+{
+    std::string problem;
+    const std::string folder = lockFolder(problem);
+    if (folder.empty()) {
+        problem_ = problem;
+        return;
+    }
+    take(programPath, display, folder);
+}
+
+InstanceLock::InstanceLock(const std::string& programPath, const std::string& display, const std::string& folder)
+{
+    take(programPath, display, folder);
+}
+
+void InstanceLock::take(const std::string& programPath, const std::string& display, const std::string& folder)
+{
+    path_ = folder + "/" + lockName(programPath, display);
+    std::string reason;
+    lock_ = LockFile::open(path_, &reason);
+    if (!lock_) {
+        problem_ = path_ + ": " + reason;
+        return;
+    }
+    if (!lock_->tryLock()) {
         previous_ = true;
-        ::close(fd_);
-        fd_ = -1;
+        lock_.reset();
     }
 }
 
-InstanceLock::~InstanceLock()
+std::string InstanceLock::lockFolder(std::string& problem, const std::string& temporaryRoot)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/' && privateFolderProblem(runtime).empty())
+        return runtime;
+    const std::string folder = temporaryRoot + "/vantrel-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = folder + ": " + std::strerror(errno);
+        return {};
+    }
+    // Made now or found: either way it must be ours alone, or anyone could place the lock.
+    problem = privateFolderProblem(folder);
+    return problem.empty() ? folder : std::string();
+}
+
+std::string InstanceLock::lockName(const std::string& programPath, const std::string& display)
+{
+    struct stat info {};
+    const std::string file = ::stat(programPath.c_str(), &info) == 0
+        ? hex(std::uint64_t(info.st_dev)) + "-" + hex(std::uint64_t(info.st_ino))
+        : "path-" + hex(fnv1a(programPath));
+    return "vantrel-" + file + "-" + displayKey(display) + ".lock";
 }
 
 }

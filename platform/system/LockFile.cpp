@@ -50,6 +50,17 @@ std::optional<LockFile> LockFile::open(const std::string& path, std::string* rea
 
 LockFile::LockFile(LockFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
+LockFile& LockFile::operator=(LockFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 LockFile::~LockFile()
 {
     if (fd_ >= 0)

@@ -15,7 +15,7 @@ public:
     static std::optional<LockFile> open(const std::string& path, std::string* reason = nullptr);
 
     LockFile(LockFile&& other) noexcept;
-    LockFile& operator=(LockFile&&) = delete;
+    LockFile& operator=(LockFile&& other) noexcept;
     LockFile(const LockFile&) = delete;
     ~LockFile();
 

@@ -1,5 +1,6 @@
 # Shared helpers for the end-to-end tests: a private X server, the built programs, a private
-# Windows directory and lock, screenshots and pixel checks. Source it from a test script.
+# Windows directory and runtime folder (where the instance locks live), screenshots and pixel
+# checks. Source it from a test script.
 set -euo pipefail
 
 BUILD="${VANTREL_BUILD_DIR:?VANTREL_BUILD_DIR must name the build directory}"
@@ -8,7 +9,6 @@ MASTER="$BUILD/vantrel"
 WORK="$(mktemp -d /tmp/vantrel-e2e.XXXXXX)"
 chmod 755 "$WORK"
 export VANTREL_WINDOWS_DIR="$WORK/windows"
-export VANTREL_LOCK_FILE="$WORK/instance.lock"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p "$VANTREL_WINDOWS_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

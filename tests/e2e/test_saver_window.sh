@@ -68,8 +68,10 @@ pass "a second instance exits at once"
 # A saver file that its user cannot read stops with the run-time error report and no window.
 cp "$MASTER" "$WORK/execute-only"
 chmod 0711 "$WORK/execute-only"
+mkdir -m 700 "$WORK/nobody-runtime"
+chown nobody "$WORK/nobody-runtime"
 set +e
-setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp XDG_RUNTIME_DIR=/tmp VANTREL_LOCK_FILE=/tmp/vantrel-e2e-nobody.lock \
+setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp XDG_RUNTIME_DIR="$WORK/nobody-runtime" \
   "$WORK/execute-only" >"$WORK/noread.out" 2>"$WORK/noread.err"
 code=$?
 set -e
