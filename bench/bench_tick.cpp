@@ -15,7 +15,7 @@ namespace {
 
 class QuietHost : public AnimationTick::Host {
 public:
-    void PaintNotices() override {}
+    platform::Rect PaintNotices() override { return {}; }
     void RealizeImagePalette() override {}
 };
 
@@ -26,7 +26,6 @@ void tick(benchmark::State& state)
     window.moveWindow({0, 0, 1920, 1080}, false);
     platform::DeviceContext windowDC(window);
     auto sourceDC = platform::DeviceContext::compatibleWith(windowDC);
-    auto canvasDC = platform::DeviceContext::compatibleWith(windowDC);
 
     std::vector<platform::Bitmap> frames;
     for (int k = 0; k < 9; ++k)
@@ -39,7 +38,7 @@ void tick(benchmark::State& state)
     ClockSeededRandom random;
     std::uint32_t now = 0;
     AnimationTick animation(host, random, [&now] { return now; });
-    AnimationTick::Drawing drawing{windowDC, sourceDC, canvasDC, playRow, nullptr, BackgroundColor{}, false};
+    AnimationTick::Drawing drawing{windowDC, sourceDC, playRow, nullptr, BackgroundColor{}, false};
     TickInputs in;
     in.client = window.clientRect();
     in.imageSize = {400, 250};

@@ -8,7 +8,8 @@ public:
     virtual ~RandomSource() = default;
     // "random n"; 0 when n is 0 or less.
     virtual int below(int n) = 0;
-    // Seeds the generator again from the clock.
+    // The moments the design seeds the generator again from the clock; a source seeded from
+    // the clock once may take no action.
     virtual void reseed() = 0;
 };
 

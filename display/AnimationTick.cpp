@@ -174,62 +174,76 @@ void AnimationTick::makeBackground(const Drawing& drawing)
         : platform::Brush::solid(colour);
 }
 
-void AnimationTick::fillScreen(const TickInputs& in, Drawing& drawing)
+Rect AnimationTick::fillScreen(const TickInputs& in, Drawing& drawing)
 {
     drawing.windowDC.fillRect(in.client, backgroundBrush_);
-    host_.PaintNotices();
-}
-
-void AnimationTick::saveScreen(const Rect& client, Drawing& drawing)
-{
-    screenCopy_ = platform::Bitmap(client.right, client.bottom);
-    drawing.sourceDC.selectBitmap(&screenCopy_);
-    drawing.sourceDC.bitBlt(0, 0, client.right, client.bottom, drawing.windowDC, 0, 0);
+    return host_.PaintNotices();
 }
 
 void AnimationTick::repaint(const TickInputs& in, Drawing& drawing)
 {
     if (!hasPainted())
         return; // the first tick paints everything anyway
-    fillScreen(in, drawing);
-    if (!screenCopy_.isNull()) {
-        saveScreen(in.client, drawing);
-        drawing.sourceDC.selectBitmap(nullptr);
-    }
+    const Rect notices = fillScreen(in, drawing);
+    if (screenCopy_.isTaken())
+        screenCopy_.capture(drawing.windowDC, drawing.sourceDC, in.client, backgroundBrush_, notices);
+    screenClean_ = true;
+    spriteRect_ = {};
 }
 
 void AnimationTick::draw(const TickPlan& plan, const TickInputs& in, Drawing& drawing)
 {
-    const Rect& client = in.client;
     if (plan.firstPaint) {
         makeBackground(drawing);
-        fillScreen(in, drawing);
-        if (plan.drawSprite) {
-            spriteCanvas_ = platform::Bitmap(plan.sprite.width, plan.sprite.height);
-            saveScreen(client, drawing);
-        }
+        const Rect notices = fillScreen(in, drawing);
+        if (plan.drawSprite)
+            screenCopy_.capture(drawing.windowDC, drawing.sourceDC, in.client, backgroundBrush_, notices);
+        screenClean_ = true;
+        spriteRect_ = {};
     }
     if (!plan.drawSprite)
         return;
-    if (plan.repaintScreen)
-        fillScreen(in, drawing);
-
-    const Point at = plan.position;
-    const Size sprite = plan.sprite;
-    drawing.sourceDC.selectBitmap(&screenCopy_);
-    drawing.canvasDC.selectBitmap(&spriteCanvas_);
+    if (plan.repaintScreen) {
+        // Around the last sprite the screen already shows what a fresh paint would give.
+        if (screenClean_ && screenCopy_.isTaken())
+            screenCopy_.restore(drawing.windowDC, drawing.sourceDC, spriteRect_);
+        else
+            fillScreen(in, drawing);
+        screenClean_ = true;
+    }
     if (plan.realizePalette)
         host_.RealizeImagePalette();
+    drawSprite(plan, in, drawing);
+}
+
+void AnimationTick::drawSprite(const TickPlan& plan, const TickInputs& in, Drawing& drawing)
+{
+    const Point at = plan.position;
     if (plan.refreshCanvas)
-        drawing.canvasDC.bitBlt(0, 0, sprite.width, sprite.height, drawing.sourceDC, at.x, at.y);
+        canvasTakenAt_ = at;
+    const Point from{canvasTakenAt_.x - at.x, canvasTakenAt_.y - at.y};
+    const Rect sprite{at.x, at.y, at.x + plan.sprite.width, at.y + plan.sprite.height};
+    const Rect image{sprite.left + Margin, sprite.top + Margin, sprite.right - Margin, sprite.bottom - Margin};
+
+    // The margin, which covers whatever the image uncovered as it moved.
+    const Rect margin[] = {
+        {sprite.left, sprite.top, sprite.right, image.top},
+        {sprite.left, image.bottom, sprite.right, sprite.bottom},
+        {sprite.left, image.top, image.left, image.bottom},
+        {image.right, image.top, sprite.right, image.bottom},
+    };
+    for (const Rect& strip : margin)
+        screenCopy_.restore(drawing.windowDC, drawing.sourceDC, strip, from);
+
     if (platform::Bitmap* frame = drawing.playRow[std::size_t(plan.shownFrame - 1)]) {
         drawing.sourceDC.selectBitmap(frame);
-        drawing.canvasDC.bitBlt(Margin, Margin, in.imageSize.width, in.imageSize.height, drawing.sourceDC, 0, 0);
+        drawing.windowDC.bitBlt(image.left, image.top, in.imageSize.width, in.imageSize.height, drawing.sourceDC, 0, 0);
+        // The context keeps no bitmap that may be deleted before the next tick.
+        drawing.sourceDC.selectBitmap(nullptr);
+    } else {
+        screenCopy_.restore(drawing.windowDC, drawing.sourceDC, image, from);
     }
-    drawing.windowDC.bitBlt(at.x, at.y, sprite.width, sprite.height, drawing.canvasDC, 0, 0);
-    // Neither context keeps a bitmap that may be deleted before the next tick.
-    drawing.sourceDC.selectBitmap(nullptr);
-    drawing.canvasDC.selectBitmap(nullptr);
+    spriteRect_ = sprite;
 }
 
 void AnimationTick::startPlaying(const Rect& client, Size sprite)

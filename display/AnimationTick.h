@@ -3,6 +3,7 @@
 #include "effects/FrameBackground.h"
 #include "effects/FrameTable.h"
 #include "core/RandomSource.h"
+#include "display/ScreenCopy.h"
 #include "display/TickPlan.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/DeviceContext.h"
@@ -18,8 +19,9 @@ namespace vantrel {
 
 // The saver's animation step: moves the sprite (the image with a 2-pixel margin) and bounces
 // it off the edges, picks the frame to show, schedules rests, plays and effects, and draws the
-// sprite without flicker: composed in the SpriteCanvas from the ScreenCopy, the picture of the
-// screen saved after the first paint, then copied to the screen in one block.
+// sprite without flicker: composed straight into the window's surface, which is shown only
+// once the tick is done, as one block copy of the frame and the margin put back from the
+// ScreenCopy, the picture of the screen saved after the first paint.
 class AnimationTick {
 public:
     using Clock = std::function<std::uint32_t()>;
@@ -30,15 +32,15 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        virtual void PaintNotices() = 0;
+        // The area the notices cover.
+        virtual platform::Rect PaintNotices() = 0;
         virtual void RealizeImagePalette() = 0;
     };
 
     // The window's drawing objects for one tick.
     struct Drawing {
         platform::DeviceContext& windowDC;
-        platform::DeviceContext& sourceDC;
-        platform::DeviceContext& canvasDC;
+        platform::DeviceContext& sourceDC;  // a memory context to copy frames and the ScreenCopy through
         const FrameTable::Row& playRow;
         const platform::Palette* palette;  // the ImagePalette, if there is one
         BackgroundColor backgroundColor;
@@ -60,6 +62,9 @@ public:
     // The frames are complete: play from the centre, moving left.
     void startPlaying(const platform::Rect& client, platform::Size sprite);
     void markPaletteDirty() { paletteDirty_ = true; }
+    // Someone else painted over the window (the password prompt's steps): the screen no longer
+    // shows the ScreenCopy around the sprite.
+    void screenChanged() { screenClean_ = false; }
 
     // BackgroundIndex, BackgroundTriple and the BackgroundBrush, made by the first tick.
     const FrameBackground& background() const { return background_; }
@@ -73,7 +78,7 @@ public:
     bool resting() const { return resting_; }
     bool firstPaint() const { return firstPaint_; }
     bool paletteDirty() const { return paletteDirty_; }
-    const platform::Bitmap& screenCopy() const { return screenCopy_; }
+    const ScreenCopy& screenCopy() const { return screenCopy_; }
 
 private:
     // The phases of decide, in the order they run.
@@ -86,8 +91,8 @@ private:
 
     bool longAgo(std::uint32_t moment) const;
     void makeBackground(const Drawing& drawing);
-    void fillScreen(const TickInputs& in, Drawing& drawing);
-    void saveScreen(const platform::Rect& client, Drawing& drawing);
+    platform::Rect fillScreen(const TickInputs& in, Drawing& drawing);
+    void drawSprite(const TickPlan& plan, const TickInputs& in, Drawing& drawing);
 
     Host& host_;
     RandomSource& random_;
@@ -104,8 +109,13 @@ private:
 
     FrameBackground background_;
     platform::Brush backgroundBrush_ = platform::Brush::solid(platform::rgb(192, 192, 192));
-    platform::Bitmap screenCopy_;
-    platform::Bitmap spriteCanvas_;
+    ScreenCopy screenCopy_;
+    // The design composes the sprite in a canvas bitmap that takes the ScreenCopy under the
+    // sprite only while the frames are ready; in between its margin keeps what it took last.
+    // The tick draws that margin from the ScreenCopy at the place it was last taken from.
+    platform::Point canvasTakenAt_;
+    platform::Rect spriteRect_;   // where the sprite was drawn last
+    bool screenClean_ = false;    // the screen shows the ScreenCopy except under spriteRect_
 };
 
 }

@@ -29,11 +29,13 @@ std::vector<Notices::Line> Notices::linesFor(const NoticeFacts& facts)
     return lines;
 }
 
-void Notices::PaintNotices(platform::DeviceContext& windowDC, const NoticeFacts& facts)
+platform::Rect Notices::PaintNotices(platform::DeviceContext& windowDC, const NoticeFacts& facts)
 {
     windowDC.selectFont(platform::Font::system());
+    platform::Rect covered;
     for (const Line& line : linesFor(facts))
-        windowDC.textOut(0, line.y, line.text);
+        covered = covered.united(windowDC.textOut(0, line.y, line.text));
+    return covered;
 }
 
 }

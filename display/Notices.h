@@ -34,8 +34,8 @@ public:
     static std::vector<Line> linesFor(const NoticeFacts& facts);
 
     // Draws them into the window's context with the system font, at x = 0, in the context's
-    // own colours: black text on an opaque white background.
-    static void PaintNotices(platform::DeviceContext& windowDC, const NoticeFacts& facts);
+    // own colours: black text on an opaque white background. Returns the area they cover.
+    static platform::Rect PaintNotices(platform::DeviceContext& windowDC, const NoticeFacts& facts);
 };
 
 }

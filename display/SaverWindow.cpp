@@ -34,7 +34,6 @@ SaverWindow::~SaverWindow()
     killTimer(AnimationTimer);
     // Contexts first, so none holds a bitmap or palette while it goes; then the frame buffers
     // of a computation still under way, the bitmaps (each once), the palette and the image.
-    canvasDC_.reset();
     sourceDC_.reset();
     windowDC_.reset();
     generator_.reset();
@@ -63,7 +62,6 @@ void SaverWindow::setupWindow()
     paletteBuffer_ = PaletteBuffer::allocate();
     windowDC_.emplace(*this);
     sourceDC_ = DeviceContext::compatibleWith(*windowDC_);
-    canvasDC_ = DeviceContext::compatibleWith(*windowDC_);
     displayOver8Bits_ = Display::bitsPerPixel() > 8;
 
     imageMissing_ = !LoadImage();
@@ -158,14 +156,14 @@ bool SaverWindow::canClose() { return host() || PasswordPermitsClose(); }
 
 void SaverWindow::dismissalHook()
 {
-    if (windowDC_)
-        DismissalHook({*this, *windowDC_, tick_.backgroundBrush(), clientRect()});
+    if (windowDC_ && DismissalHook({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
+        tick_.screenChanged();
 }
 
 void SaverWindow::keepPromptOnTop()
 {
-    if (windowDC_)
-        KeepPromptOnTop({*this, *windowDC_, tick_.backgroundBrush(), clientRect()});
+    if (windowDC_ && KeepPromptOnTop({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
+        tick_.screenChanged();
 }
 
 void SaverWindow::onTimer()
@@ -226,7 +224,7 @@ void SaverWindow::Tick()
 
 AnimationTick::Drawing SaverWindow::drawing()
 {
-    return {*windowDC_, *sourceDC_, *canvasDC_, frameTable_.playRow(), imagePalette_ ? &*imagePalette_ : nullptr,
+    return {*windowDC_, *sourceDC_, frameTable_.playRow(), imagePalette_ ? &*imagePalette_ : nullptr,
         state().backgroundColor, source_ && source_->bitCount() == 24};
 }
 
@@ -279,10 +277,9 @@ NoticeFacts SaverWindow::noticeFacts() const
     return facts;
 }
 
-void SaverWindow::PaintNotices()
+platform::Rect SaverWindow::PaintNotices()
 {
-    if (windowDC_)
-        Notices::PaintNotices(*windowDC_, noticeFacts());
+    return windowDC_ ? Notices::PaintNotices(*windowDC_, noticeFacts()) : Rect{};
 }
 
 void SaverWindow::fillBackground()

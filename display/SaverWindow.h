@@ -53,7 +53,7 @@ public:
     void ComputeFrameChunk();
     // Plays effect n if its frames exist, or starts computing them.
     void StartEffect(EffectKind n);
-    void PaintNotices() override;
+    platform::Rect PaintNotices() override;
     // Loads the image; false when there is none to show (the image is missing).
     virtual bool LoadImage();
     void RealizeImagePalette() override;
@@ -116,7 +116,6 @@ private:
     // Last, so they go first: no context outlives the bitmaps and the palette it holds.
     std::optional<platform::DeviceContext> windowDC_;
     std::optional<platform::DeviceContext> sourceDC_;
-    std::optional<platform::DeviceContext> canvasDC_;
 };
 
 }

@@ -55,26 +55,28 @@ void HandleDismissRequest(platform::Window& saverWindow)
 
 bool PasswordPermitsClose() { return !passwordOwed(); }
 
-void DismissalHook(const SaverScreen& screen)
+bool DismissalHook(const SaverScreen& screen)
 {
     if (!state().repromptPending)
-        return;
+        return false;
     // Left set until the handler runs: every tick asks again until it has.
     screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
     screen.window.post(saverkit::DismissRequest);
+    return true;
 }
 
-void KeepPromptOnTop(const SaverScreen& screen)
+bool KeepPromptOnTop(const SaverScreen& screen)
 {
     if (!state().promptShowing)
-        return;
+        return false;
     platform::Window* prompt = PromptDialog::promptWindow();
     if (prompt && prompt->isActive())
-        return;
+        return false;
     screen.window.bringToTop();
     screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
     if (prompt)
         prompt->bringToTop();
+    return true;
 }
 
 }

@@ -24,11 +24,12 @@ void HandleDismissRequest(platform::Window& saverWindow);
 // The password's say in the saver window's close query: true when nothing is owed.
 bool PasswordPermitsClose();
 
-// First step of every tick: after a failed prompt, wipe the screen and ask again.
-void DismissalHook(const SaverScreen& screen);
+// First step of every tick: after a failed prompt, wipe the screen and ask again. True when
+// it painted the screen.
+bool DismissalHook(const SaverScreen& screen);
 
 // Timer step before the tick: while the prompt is up and another window has the input, raise
-// the saver, repaint it, and raise the prompt above it again.
-void KeepPromptOnTop(const SaverScreen& screen);
+// the saver, repaint it, and raise the prompt above it again. True when it painted the screen.
+bool KeepPromptOnTop(const SaverScreen& screen);
 
 }

@@ -221,12 +221,14 @@ bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
     return true;
 }
 
-void DeviceContext::textOut(int x, int y, std::string_view text)
+Rect DeviceContext::textOut(int x, int y, std::string_view text)
 {
     Bitmap* t = target();
     if (!t)
-        return;
-    touched(TextRenderer::draw(*t, {x, y}, text, font_, resolve(textColor_), resolve(bkColor_)));
+        return {};
+    const Rect covered = TextRenderer::draw(*t, {x, y}, text, font_, resolve(textColor_), resolve(bkColor_));
+    touched(covered);
+    return covered;
 }
 
 Size DeviceContext::textExtent(std::string_view text) const { return TextRenderer::extent(font_, text); }

@@ -64,8 +64,9 @@ public:
     void lineTo(int x, int y);
     bool bitBlt(int x, int y, int width, int height, const DeviceContext& source, int sx, int sy,
         RasterOp op = RasterOp::SrcCopy);
-    // Text in Windows-1252 codes, top-left at (x, y), on an opaque background of bkColor.
-    void textOut(int x, int y, std::string_view text);
+    // Text in Windows-1252 codes, top-left at (x, y), on an opaque background of bkColor;
+    // the area it covered.
+    Rect textOut(int x, int y, std::string_view text);
     Size textExtent(std::string_view text) const;
 
     // A colour value as this context draws it (palette-relative values through the palette).

@@ -33,7 +33,7 @@ public:
 
 class NoHost : public AnimationTick::Host {
 public:
-    void PaintNotices() override {}
+    platform::Rect PaintNotices() override { return {}; }
     void RealizeImagePalette() override {}
 };
 
