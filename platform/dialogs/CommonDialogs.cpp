@@ -1,8 +1,8 @@
 #include "platform/dialogs/CommonDialogs.h"
 
 #include "platform/events/DialogLoop.h"
-#include "platform/windows/Gui.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/Gui.h"
+#include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/Window.h"
 #include "platform/system/WindowsDirectory.h"
 

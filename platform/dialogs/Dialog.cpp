@@ -1,11 +1,11 @@
 #include "platform/dialogs/Dialog.h"
 
-#include "platform/dialogs/ControlFactory.h"
+#include "platform/dialogs/qt/ControlFactory.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/events/DialogLoop.h"
-#include "platform/dialogs/DialogNative.h"
+#include "platform/dialogs/qt/DialogNative.h"
 #include "platform/dialogs/DrawItemStruct.h"
-#include "platform/dialogs/OwnerDrawControl.h"
+#include "platform/dialogs/qt/OwnerDrawControl.h"
 #include "platform/system/TextCodec.h"
 
 #include <QAbstractButton>

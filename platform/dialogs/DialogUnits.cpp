@@ -1,6 +1,6 @@
 #include "platform/dialogs/DialogUnits.h"
 
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include <algorithm>
 #include <cstdint>

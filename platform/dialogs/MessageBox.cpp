@@ -4,7 +4,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/system/TextCodec.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "platform/drawing/DeviceContext.h"
 
 #include "platform/drawing/DeviceCaps.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "platform/windows/Display.h"
 
 #include "platform/drawing/DeviceCaps.h"
-#include "platform/windows/Gui.h"
+#include "platform/windows/qt/Gui.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "platform/windows/Window.h"
 
 #include "platform/events/EventLoop.h"
-#include "platform/windows/Gui.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/Gui.h"
+#include "platform/windows/qt/NativeWindow.h"
 #include "platform/x11/HostedNativeWindow.h"
 
 #include <QGuiApplication>

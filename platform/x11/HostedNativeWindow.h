@@ -3,7 +3,7 @@
 // The native of a window that draws inside another program's X window. Private to platform/.
 
 #include "platform/drawing/Color.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include <cstdint>
 #include <memory>

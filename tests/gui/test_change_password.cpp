@@ -1,7 +1,7 @@
 #include "password/ChangePasswordDialog.h"
 #include "password/PasswordCode.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
 #include "platform/dialogs/MessageBox.h"
 #include "saverfile/SettingsStore.h"

@@ -9,7 +9,7 @@
 #include "config/ConfigurationDialog.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/system/Profile.h"
 #include "core/ProgramState.h"
 #include "shell/SaverApplication.h"

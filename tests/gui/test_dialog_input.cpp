@@ -1,7 +1,7 @@
 #include "test_dialog_support.h"
 
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/windows/Application.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/testing/DialogDriver.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "test_dialog_support.h"
 
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/dialogs/DrawItemStruct.h"
-#include "platform/windows/NativeWindow.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/windows/qt/NativeWindow.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "platform/dialogs/Dialog.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
-#include "platform/windows/NativeWindow.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/windows/qt/NativeWindow.h"
+#include "platform/drawing/qt/TextRenderer.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetrics>

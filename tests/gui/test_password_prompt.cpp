@@ -2,7 +2,7 @@
 
 #include "password/DismissHandling.h"
 #include "platform/drawing/DeviceContext.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include <QApplication>
 #include <QWidget>

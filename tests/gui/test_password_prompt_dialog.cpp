@@ -1,8 +1,8 @@
 #include "password/PromptDialog.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 #include "core/ProgramState.h"
 
 #include <QWidget>

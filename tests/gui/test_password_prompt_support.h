@@ -6,7 +6,7 @@
 #include "password/PasswordCode.h"
 #include "password/PromptDialog.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
 #include "core/ProgramState.h"
 #include "support/RunningMaster.h"

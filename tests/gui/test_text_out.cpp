@@ -1,5 +1,5 @@
 #include "platform/drawing/DeviceContext.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 #include "platform/windows/Window.h"
 
 #include <QFontInfo>

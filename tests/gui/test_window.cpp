@@ -1,6 +1,6 @@
 #include "platform/windows/Application.h"
 #include "platform/events/EventLoop.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/Window.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "platform/windows/Gui.h"
+#include "platform/windows/qt/Gui.h"
 
 #include "platform/drawing/qt/QtApplication.h"
 #include "platform/events/TerminationSignals.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/GuiSession.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/Window.h"
 
 #include <QCursor>

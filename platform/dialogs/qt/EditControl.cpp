@@ -1,7 +1,7 @@
-#include "platform/dialogs/EditControl.h"
+#include "platform/dialogs/qt/EditControl.h"
 
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogNative.h"
+#include "platform/dialogs/qt/DialogNative.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "platform/dialogs/OwnerDrawControl.h"
+#include "platform/dialogs/qt/OwnerDrawControl.h"
 
-#include "platform/dialogs/DialogNative.h"
+#include "platform/dialogs/qt/DialogNative.h"
 #include "platform/dialogs/DrawItemStruct.h"
 
 #include <QEvent>

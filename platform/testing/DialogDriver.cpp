@@ -1,9 +1,9 @@
-#include "platform/dialogs/DialogDriver.h"
+#include "platform/testing/DialogDriver.h"
 
-#include "platform/dialogs/ControlFactory.h"
+#include "platform/dialogs/qt/ControlFactory.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/dialogs/DialogNative.h"
-#include "platform/dialogs/OwnerDrawControl.h"
+#include "platform/dialogs/qt/DialogNative.h"
+#include "platform/dialogs/qt/OwnerDrawControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>

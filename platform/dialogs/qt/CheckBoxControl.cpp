@@ -1,4 +1,4 @@
-#include "platform/dialogs/CheckBoxControl.h"
+#include "platform/dialogs/qt/CheckBoxControl.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/dialogs/DialogUnits.h"
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include <QFont>
 

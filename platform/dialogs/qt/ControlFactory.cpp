@@ -1,10 +1,10 @@
-#include "platform/dialogs/ControlFactory.h"
+#include "platform/dialogs/qt/ControlFactory.h"
 
-#include "platform/dialogs/CheckBoxControl.h"
+#include "platform/dialogs/qt/CheckBoxControl.h"
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogNative.h"
-#include "platform/dialogs/EditControl.h"
-#include "platform/dialogs/OwnerDrawControl.h"
+#include "platform/dialogs/qt/DialogNative.h"
+#include "platform/dialogs/qt/EditControl.h"
+#include "platform/dialogs/qt/OwnerDrawControl.h"
 
 #include "resources/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include "platform/drawing/qt/QtApplication.h"
 #include "platform/system/TextCodec.h"

@@ -1,4 +1,4 @@
-#include "platform/windows/NativeWindow.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include "platform/windows/Window.h"
 

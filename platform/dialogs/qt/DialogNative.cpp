@@ -1,13 +1,13 @@
-#include "platform/dialogs/DialogNative.h"
+#include "platform/dialogs/qt/DialogNative.h"
 
-#include "platform/dialogs/ControlFactory.h"
+#include "platform/dialogs/qt/ControlFactory.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/drawing/DeviceContext.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/dialogs/DialogWidget.h"
+#include "platform/dialogs/qt/DialogWidget.h"
 #include "platform/dialogs/DrawItemStruct.h"
 #include "platform/system/TextCodec.h"
-#include "platform/drawing/TextRenderer.h"
+#include "platform/drawing/qt/TextRenderer.h"
 
 #include <QGuiApplication>
 #include <QLabel>

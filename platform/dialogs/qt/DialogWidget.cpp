@@ -1,7 +1,7 @@
-#include "platform/dialogs/DialogWidget.h"
+#include "platform/dialogs/qt/DialogWidget.h"
 
 #include "platform/dialogs/Controls.h"
-#include "platform/dialogs/DialogNative.h"
+#include "platform/dialogs/qt/DialogNative.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
