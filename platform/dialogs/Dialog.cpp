@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <deque>
 
 namespace platform {
 
@@ -40,10 +39,10 @@ WindowStyle windowStyleOf(const DialogStyle& style)
     return result;
 }
 
-std::deque<std::function<void(Dialog&)>>& openActions()
+Dialog::OpenObserver& openObserver()
 {
-    static std::deque<std::function<void(Dialog&)>> actions;
-    return actions;
+    static Dialog::OpenObserver observer;
+    return observer;
 }
 
 QString fromCodes(std::string_view text) { return QString::fromStdString(windows1252ToUtf8(text)); }
@@ -107,7 +106,8 @@ int Dialog::exec()
         show(ShowCommand::Show);
         if (template_->style.systemModal)
             dialogNative()->setInputGrab(true);
-        runOpenAction();
+        if (const OpenObserver observer = openObserver())
+            observer(*this);
         if (DialogLoop::run([this] { return !running_ || isDestroyed(); }) == DialogLoop::End::Quit)
             result_ = Quit;
     }
@@ -259,19 +259,6 @@ Rect Dialog::itemRect(int id) const
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-void Dialog::onNextOpen(std::function<void(Dialog&)> action) { openActions().push_back(std::move(action)); }
-
-void Dialog::clearOpenActions() { openActions().clear(); }
-
-void Dialog::runOpenAction()
-{
-    auto& actions = openActions();
-    if (actions.empty())
-        return;
-    auto action = std::move(actions.front());
-    actions.pop_front();
-    if (action)
-        action(*this);
-}
+void Dialog::setOpenObserver(OpenObserver observer) { openObserver() = std::move(observer); }
 
 }

@@ -66,10 +66,10 @@ public:
 
     LResult windowProc(const Message& message) override;
 
-    // Tests: runs `action` on the next dialog that opens modally (message boxes included), once
-    // it is shown and before its loop starts. Actions queue up, one for each box that opens.
-    static void onNextOpen(std::function<void(Dialog&)> action);
-    static void clearOpenActions();
+    // Called with each dialog that opens modally (message boxes included), once it is shown and
+    // before its loop starts; none by default. Scripted runs drive the boxes through it.
+    using OpenObserver = std::function<void(Dialog&)>;
+    static void setOpenObserver(OpenObserver observer);
 
 protected:
     // A command from a control (BN_CLICKED, EN_CHANGE, ...), Escape or the close box (2).
@@ -85,7 +85,6 @@ protected:
 private:
     Dialog(Window* parent, std::optional<DialogTemplate> dialogTemplate);
     DialogNative* dialogNative() const;
-    void runOpenAction();
 
     std::optional<DialogTemplate> template_;
     std::optional<DialogUnits> units_;

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <deque>
+
 namespace platform {
 
 namespace {
@@ -44,7 +46,32 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QS
     QApplication::sendEvent(target, &release);
 }
 
+std::deque<std::function<void(Dialog&)>>& openActions()
+{
+    static std::deque<std::function<void(Dialog&)>> actions;
+    return actions;
 }
+
+void runOpenAction(Dialog& dialog)
+{
+    auto& actions = openActions();
+    if (actions.empty())
+        return;
+    auto action = std::move(actions.front());
+    actions.pop_front();
+    if (action)
+        action(dialog);
+}
+
+}
+
+void DialogDriver::onNextOpen(std::function<void(Dialog&)> action)
+{
+    Dialog::setOpenObserver(runOpenAction);
+    openActions().push_back(std::move(action));
+}
+
+void DialogDriver::clearOpenActions() { openActions().clear(); }
 
 bool DialogDriver::click(int id)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/drawing/Bitmap.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ public:
     enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace };
 
     explicit DialogDriver(Dialog& dialog) : dialog_(dialog) {}
+
+    // Runs `action` on the next dialog that opens modally (message boxes included), once it is
+    // shown and before its loop starts. Actions queue up, one for each box that opens.
+    static void onNextOpen(std::function<void(Dialog&)> action);
+    static void clearOpenActions();
 
     // Clicks a button, check box or owner-drawn control; false when there is none with the id
     // or it cannot be clicked (disabled or hidden).

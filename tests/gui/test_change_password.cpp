@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         laters.clear();
-        Dialog::clearOpenActions();
+        DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
         state() = ProgramState{};
     }
@@ -88,16 +88,16 @@ protected:
         leftOpen = false;
         boxes.clear();
         ChangePasswordDialog dialog;
-        Dialog::onNextOpen([this](Dialog& d) {
+        DialogDriver::onNextOpen([this](Dialog& d) {
             enabledAtOpen.clear();
             for (int id : AllFields)
                 enabledAtOpen[id] = d.isItemEnabled(id);
             scheduleNext(d);
         });
         for (int i = 0; i < 10; ++i)
-            Dialog::onNextOpen([this, &dialog](Dialog& box) { seenBox(box, dialog); });
+            DialogDriver::onNextOpen([this, &dialog](Dialog& box) { seenBox(box, dialog); });
         const int result = dialog.exec();
-        Dialog::clearOpenActions();
+        DialogDriver::clearOpenActions();
         return result;
     }
 

@@ -141,7 +141,7 @@ protected:
     {
         dialog.reset();
         platform::CommonDialogs::setProvider(nullptr);
-        platform::Dialog::clearOpenActions();
+        platform::DialogDriver::clearOpenActions();
         dialogtest::drain();
         platform::EventLoop::current().reset();
         vantrel::state() = vantrel::ProgramState{};
@@ -174,7 +174,7 @@ protected:
     // What the next modal box does once it is up; it is recorded in `opened` first.
     void whenBoxOpens(std::function<void(platform::Dialog&, platform::DialogDriver&)> act)
     {
-        platform::Dialog::onNextOpen([this, act](platform::Dialog& box) {
+        platform::DialogDriver::onNextOpen([this, act](platform::Dialog& box) {
             platform::DialogDriver boxDriver(box);
             OpenedBox seen{box.dialogTemplate().name, box.title(), box.parent(), box.isTopmost(), {}};
             if (box.hasItem(0xFFFF))

@@ -17,7 +17,7 @@ namespace {
 // Runs the template as a modal box, acts on it once it is up, and returns the end code.
 int runModal(RecordingDialog& dialog, std::function<void(DialogDriver&)> act)
 {
-    Dialog::onNextOpen([act](Dialog& opened) {
+    DialogDriver::onNextOpen([act](Dialog& opened) {
         DialogDriver driver(opened);
         act(driver);
     });

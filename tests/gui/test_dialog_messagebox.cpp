@@ -18,14 +18,14 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Dialog::clearOpenActions();
+        DialogDriver::clearOpenActions();
         EventLoop::current().reset();
     }
 
     // Shows the box and acts on it once it is up; returns what show() returned.
     int showAndAct(std::string_view text, unsigned style, std::function<void(Dialog&, DialogDriver&)> act)
     {
-        Dialog::onNextOpen([this, act](Dialog& box) {
+        DialogDriver::onNextOpen([this, act](Dialog& box) {
             DialogDriver driver(box);
             shown = driver.shownText(MessageBox::TextId);
             caption = box.title();
@@ -126,7 +126,7 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextAndKeepsTheProgramRunning)
         }
     } ticking;
     ticking.setTimer(1, 1);
-    Dialog::onNextOpen([&](Dialog& opened) { ticking.box = &opened; });
+    DialogDriver::onNextOpen([&](Dialog& opened) { ticking.box = &opened; });
     EXPECT_EQ(MessageBox::show(nullptr, "Wait", "Caption", MB_OK), IDOK);
     EXPECT_EQ(ticking.ticks, 3);
 }

@@ -39,7 +39,7 @@ class ModalTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Dialog::clearOpenActions();
+        DialogDriver::clearOpenActions();
         EventLoop::current().reset();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(ModalTest, AnOwnedBoxStaysAboveItsOwnerAndStartsInItsClientArea)
     Dialog about(&owner, "About");
     QWindow* transientParent = nullptr;
     Rect placed;
-    Dialog::onNextOpen([&](Dialog& d) {
+    DialogDriver::onNextOpen([&](Dialog& d) {
         transientParent = d.native()->widget()->windowHandle()->transientParent();
         placed = d.windowRect();
         DialogDriver(d).key(DialogDriver::Key::Enter);
@@ -90,7 +90,7 @@ TEST_F(ModalTest, AnOwnedBoxStaysAboveItsOwnerAndStartsInItsClientArea)
 TEST_F(ModalTest, TheQuitMessageEndsTheLoopAndStaysQueued)
 {
     RecordingDialog prompt(nullptr, "password");
-    Dialog::onNextOpen([](Dialog&) { EventLoop::current().postQuit(7); });
+    DialogDriver::onNextOpen([](Dialog&) { EventLoop::current().postQuit(7); });
     EXPECT_EQ(prompt.exec(), Dialog::Quit);
     Message next;
     ASSERT_TRUE(EventLoop::current().peek(next));
@@ -119,11 +119,11 @@ TEST_F(ModalTest, BoxesOpenInTurnNestedOrNot)
     };
     Opener first(nullptr, "FileExists");
     std::vector<std::string> opened;
-    Dialog::onNextOpen([&](Dialog& d) {
+    DialogDriver::onNextOpen([&](Dialog& d) {
         opened.push_back(d.dialogTemplate().name);
         DialogDriver(d).click(IDOK);
     });
-    Dialog::onNextOpen([&](Dialog& d) {
+    DialogDriver::onNextOpen([&](Dialog& d) {
         opened.push_back(d.dialogTemplate().name);
         DialogDriver(d).key(DialogDriver::Key::Enter);
         // Handled inside the second box's loop, this ends the first once the second is done.
@@ -149,10 +149,10 @@ TEST_F(ModalTest, ADialogThatCannotBeMadeFailsAndOneEndedInItsSetupNeverShows)
     };
     EndsAtOnce early;
     bool opened = false;
-    Dialog::onNextOpen([&](Dialog&) { opened = true; });
+    DialogDriver::onNextOpen([&](Dialog&) { opened = true; });
     EXPECT_EQ(early.exec(), 42);
     EXPECT_FALSE(opened);
-    Dialog::clearOpenActions();
+    DialogDriver::clearOpenActions();
 }
 
 TEST_F(ModalTest, OkAsksCanCloseFirst)
@@ -164,7 +164,7 @@ TEST_F(ModalTest, OkAsksCanCloseFirst)
         bool canClose() override { return ++asked > 1; }
     };
     Reluctant box(nullptr, "FileExists");
-    Dialog::onNextOpen([&](Dialog& d) {
+    DialogDriver::onNextOpen([&](Dialog& d) {
         DialogDriver(d).click(IDOK);
         DialogDriver(d).click(IDOK);
     });

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        Dialog::clearOpenActions();
+        DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
         state() = ProgramState{};
     }
@@ -42,7 +42,7 @@ TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTem
     bool stayOnTopFlag = false;
     platform::Window* remembered = nullptr;
     platform::Rect place;
-    Dialog::onNextOpen([&](Dialog& d) {
+    DialogDriver::onNextOpen([&](Dialog& d) {
         shownCaption = d.native()->widget()->windowTitle().toStdString();
         topmost = d.isTopmost();
         stayOnTopFlag = d.native()->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -69,14 +69,14 @@ TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
     state().enteredText = "before";
     {
         PromptDialog prompt("password");
-        Dialog::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
+        DialogDriver::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
         EXPECT_EQ(prompt.exec(), platform::IDCANCEL);
     }
     EXPECT_EQ(state().enteredText, "before");
 
     for (const char* typed : {"Secret1", ""}) {
         PromptDialog prompt("password");
-        Dialog::onNextOpen([typed](Dialog& d) {
+        DialogDriver::onNextOpen([typed](Dialog& d) {
             DialogDriver driver(d);
             driver.type(PromptDialog::EntryId, typed);
             driver.key(DialogDriver::Key::Enter); // the default button is OK
@@ -89,7 +89,7 @@ TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
 TEST_F(PromptDialogTest, TheEntryIsReadAsIntoA144ByteBuffer)
 {
     PromptDialog prompt("password");
-    Dialog::onNextOpen([](Dialog& d) {
+    DialogDriver::onNextOpen([](Dialog& d) {
         // Text set by the program is not held to the edit's width, so more than 143 arrive.
         d.setItemText(PromptDialog::EntryId, std::string(200, 'x'));
         d.post(platform::WM_COMMAND, platform::IDOK);
@@ -102,7 +102,7 @@ TEST_F(PromptDialogTest, TheRememberedPromptGoesWithItsBox)
 {
     {
         PromptDialog prompt("NameSaver");
-        Dialog::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
+        DialogDriver::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
         prompt.exec();
         EXPECT_EQ(PromptDialog::promptWindow(), &prompt);
     }

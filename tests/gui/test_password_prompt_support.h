@@ -60,13 +60,13 @@ protected:
         // Every box that opens is seen and answered by the script; one the script does not
         // expect is cancelled, so a fault cannot hang the run.
         for (int i = 0; i < 40; ++i)
-            platform::Dialog::onNextOpen([this](platform::Dialog& d) { seen(d); });
+            platform::DialogDriver::onNextOpen([this](platform::Dialog& d) { seen(d); });
     }
     void TearDown() override
     {
         laters.clear();
         window.reset();
-        platform::Dialog::clearOpenActions();
+        platform::DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
         state() = ProgramState{};
     }
