@@ -3,7 +3,7 @@
 #include "platform/events/EventLoop.h"
 #include "platform/windows/qt/Gui.h"
 #include "platform/windows/qt/NativeWindow.h"
-#include "platform/x11/HostedNativeWindow.h"
+#include "platform/x11/qt/HostedNativeWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/x11/HostedNativeWindow.h"
+#include "platform/x11/qt/HostedNativeWindow.h"
 
 #include "platform/windows/Window.h"
 
