@@ -1,7 +1,7 @@
 // Pictures as people have them (PNG, JPEG, GIF, WebP), written by ImageMagick here, turned into
 // the bitmap a saver carries and compared pixel for pixel with Qt's own decoding of the file.
 
-#include "test_picture_support.h"
+#include "support/PictureFiles.h"
 
 #include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"

@@ -1,4 +1,5 @@
 #include "tools/vantrel-frames/FramePreview.h"
+#include "support/PictureFiles.h"
 #include "support/TestSupport.h"
 #include "unit/test_effect_support.h"
 #include "unit/test_image_bmp.h"
@@ -139,4 +140,33 @@ TEST(VantrelFrames, TheProgramRunsTheSame)
     const int status = std::system(bad.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(VantrelFrames, TakesThePicturesTheMakerTakes)
+{
+    TempDir dir;
+    const auto pictures = picturetest::pictures();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{(pictures / "transparent.gif").string(), (dir / "gif").string()}, 0, "wrote 24 frames"},
+        {{"--background", "0,0,255", (pictures / "alpha.webp").string(), (dir / "webp").string()}, 0, "wrote 24 frames"},
+        {{(pictures / "large.png").string(), (dir / "large").string()}, 2, "--fit scales it down"},
+        {{"--fit", (pictures / "large.png").string(), (dir / "fitted").string()}, 0, "wrote 24 frames"},
+        {{(pictures / "text.png").string(), (dir / "text").string()}, 2, "not a picture this program can read"},
+        {{(pictures / "huge.png").string(), (dir / "huge").string()}, 2, "30000 x 30000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun run = preview(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(std::filesystem::exists(c.args.back()), c.code == 0);
+    }
+    // The frames are those of the bitmap the saver would carry: the picture over the background.
+    const auto still = picturetest::decode(readFile(dir / "webp" / "twirl-9.bmp"));
+    ASSERT_TRUE(still.pixels);
+    EXPECT_EQ(still.bits, 24);
 }

@@ -1,5 +1,8 @@
 #include "support/Bytes.h"
+#include "image/ChosenPicture.h"
+#include "image/ImageLoader.h"
 #include "support/MasterFileTest.h"
+#include "support/PictureFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
@@ -94,7 +97,7 @@ TEST_F(VantrelMakeTest, HelpExplainsEveryOption)
         const auto result = run({ask});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
-        for (const char* text : {"Usage: vantrel-make", "IMAGE.bmp OUTPUT", "--background R,G,B", "192,192,192",
+        for (const char* text : {"Usage: vantrel-make", "PICTURE OUTPUT", "PNG, JPEG, GIF or WebP", "--fit", "--background R,G,B", "192,192,192",
                                  "--effects LIST", "twirl, flip and invert, or none", "--description TEXT", "30"})
             EXPECT_NE(result.out.find(text), std::string::npos) << text;
     }
@@ -200,4 +203,90 @@ TEST_F(VantrelMakeTest, TheMasterCanBeChosen)
     EXPECT_TRUE(made == expected);
 }
 
+}
+
+TEST_F(VantrelMakeTest, APictureBecomesTheBitmapTheSaverCarries)
+{
+    const vantrel::BackgroundColor background{10, 20, 30};
+    for (const char* name : {"palette-alpha.png", "alpha.png", "baseline.jpg", "transparent.gif", "alpha.webp"}) {
+        SCOPED_TRACE(name);
+        const auto path = (picturetest::pictures() / name).string();
+        const auto out = dir / "made.scr";
+        const auto result = run({"--background", "10,20,30", path, out.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const auto made = readFile(out);
+        const Bytes tail(made.begin() + layout.executablePartSize, made.end());
+        EXPECT_TRUE(tail == *ChosenPicture::open(path).picture->bitmapFor(background));
+        // The saver's own loader reads it from the saver file.
+        auto palette = PaletteBuffer::allocate();
+        const auto loaded = ImageLoader::LoadImage(out.string(), layout.executablePartSize, *palette);
+        ASSERT_TRUE(loaded.image) << describe(loaded.problem);
+        EXPECT_FALSE(loaded.image->isTooLarge());
+    }
+}
+
+TEST_F(VantrelMakeTest, ALargePictureIsScaledOnlyWithFit)
+{
+    const auto large = (picturetest::pictures() / "large.png").string();
+    const auto out = dir / "large.scr";
+    auto result = run({large, out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("4000 x 3000 pixels"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--fit"), std::string::npos) << result.err;
+    auto tailBytes = [&] {
+        const auto made = readFile(out);
+        return Bytes(made.begin() + layout.executablePartSize, made.end());
+    };
+    auto tail = [&] { return picturetest::decode(tailBytes()); };
+    ASSERT_TRUE(tail().pixels);
+    EXPECT_EQ(tail().pixels->size(), (platform::Size{4000, 3000}));
+
+    result = run({"--fit", large, out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto fitted = tail();
+    ASSERT_TRUE(fitted.pixels);
+    EXPECT_LE(fitted.pixels->width() * fitted.pixels->height(), 100000);
+    EXPECT_TRUE(fitted.turnable);
+
+    // A bitmap the effects do not turn: carried unchanged, or converted with --fit.
+    const auto deep = (picturetest::pictures() / "deep16.bmp").string();
+    result = run({deep, out.string()});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("a 16-bit bitmap"), std::string::npos) << result.err;
+    EXPECT_TRUE(tailBytes() == readFile(deep));
+    result = run({"--fit", deep, out.string()});
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_EQ(tail().bits, 24);
+    EXPECT_TRUE(tail().turnable);
+
+    // 316 x 316 fits as it is: no note, nothing scaled.
+    result = run({"--fit", (picturetest::pictures() / "316.png").string(), out.string()});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(tail().pixels->size(), (platform::Size{316, 316}));
+}
+
+TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
+{
+    const struct {
+        const char* file;
+        const char* says;
+    } bad[] = {
+        {"truncated.png", "damaged or cut short"},
+        {"garbage.jpg", "damaged or cut short"},
+        {"text.png", "not a picture this program can read"},
+        {"huge.png", "30000 x 30000 pixels"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.file);
+        const auto path = (picturetest::pictures() / b.file).string();
+        const auto out = dir / "bad.scr";
+        const auto result = run({"--fit", path, out.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("vantrel-make: " + path + ": "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(b.says), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
 }

@@ -1,6 +1,7 @@
 #include "tools/vantrel-frames/FramePreview.h"
 
 #include "effects/EffectFrameGenerator.h"
+#include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"
 #include "platform/system/File.h"
 #include "platform/system/LittleEndian.h"
@@ -91,7 +92,9 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
     Request request;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--background") {
+        if (args[i] == "--fit") {
+            request.fit = true;
+        } else if (args[i] == "--background") {
             if (i + 1 >= args.size()) {
                 error = "--background needs a colour R,G,B";
                 return std::nullopt;
@@ -122,7 +125,18 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
         err << "vantrel-frames: out of memory\n";
         return BadInput;
     }
-    LoadOutcome outcome = ImageLoader::LoadImage(request.imagePath, 0, *palette);
+    auto chosen = ChosenPicture::open(request.imagePath);
+    if (!chosen.picture) {
+        err << "vantrel-frames: " << request.imagePath << ": " << chosen.problem << "\n";
+        return BadInput;
+    }
+    if (request.fit && chosen.picture->offer() != ChosenPicture::Offer::None && !chosen.picture->takeOffer()) {
+        err << "vantrel-frames: " << request.imagePath << ": there is not enough memory to scale or convert the picture\n";
+        return BadInput;
+    }
+    // The frames of the bitmap a saver made from this picture would carry.
+    const auto bitmap = chosen.picture->bitmapFor(request.background);
+    LoadOutcome outcome = bitmap ? ImageLoader::fromFileBytes(*bitmap, *palette) : ImageLoader::LoadImage(request.imagePath, 0, *palette);
     if (!outcome.image) {
         err << "vantrel-frames: " << request.imagePath << ": " << describe(outcome.problem) << "\n";
         return BadInput;
@@ -130,7 +144,7 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
     SourceImage& source = *outcome.image;
     if (source.isTooLarge()) {
         err << "vantrel-frames: " << request.imagePath << ": the bitmap is too large: height multiplied by width ("
-            << source.imageWidth() << " x " << source.imageHeight() << ") can not exceed 100,000\n";
+            << source.imageWidth() << " x " << source.imageHeight() << ") can not exceed 100,000 (--fit scales it down)\n";
         return BadInput;
     }
     auto stillImage = source.makeBitmap();

@@ -9,9 +9,9 @@
 
 namespace vantrel {
 
-// Writes every computed effect frame of a bitmap file as a bitmap file of its own, with the
-// saver's own loader and generator: how a user previews the effects of an image, and how the
-// frames can be compared without a display. The vantrel-frames tool runs it.
+// Writes every computed effect frame of a picture (of the bitmap a saver made from it carries)
+// as a bitmap file of its own, with the saver's own loader and generator: how a user previews
+// the effects of an image, and how the frames can be compared without a display. The vantrel-frames tool runs it.
 class FramePreview {
 public:
     static constexpr int BadInput = 2;
@@ -21,15 +21,16 @@ public:
         std::string imagePath;
         std::string outputDir;
         BackgroundColor background;
+        bool fit = false; // scale or convert the picture as vantrel-make --fit does
     };
 
-    // [--background R,G,B] IMAGE.bmp OUTDIR; no value, and a message in `error`, when wrong.
+    // [--background R,G,B] [--fit] PICTURE OUTDIR; no value, and a message in `error`, when wrong.
     static std::optional<Request> parse(const std::vector<std::string>& args, std::string& error);
     // Writes twirl-2.bmp ... twirl-9.bmp, flip-2.bmp ... invert-9.bmp; the exit code.
     static int run(const Request& request, std::ostream& out, std::ostream& err);
     static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-    static constexpr const char* Usage = "usage: vantrel-frames [--background R,G,B] IMAGE.bmp OUTDIR";
+    static constexpr const char* Usage = "usage: vantrel-frames [--background R,G,B] [--fit] PICTURE OUTDIR";
 };
 
 }

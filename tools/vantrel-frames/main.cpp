@@ -1,4 +1,4 @@
-// vantrel-frames [--background R,G,B] IMAGE.bmp OUTDIR: writes every effect frame of a bitmap.
+// vantrel-frames [--background R,G,B] [--fit] PICTURE OUTDIR: writes every effect frame of a picture.
 
 #include "tools/vantrel-frames/FramePreview.h"
 

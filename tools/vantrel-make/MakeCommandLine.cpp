@@ -81,6 +81,10 @@ MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments
         }
         if (argument == "--help" || argument == "-h")
             return MakeCommandLine(Action::ShowHelp);
+        if (argument == "--fit") {
+            choices.fit = true;
+            continue;
+        }
 
         // --name VALUE or --name=VALUE
         const std::size_t equals = argument.find('=');
@@ -142,8 +146,9 @@ MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments
 
 const char* MakeCommandLine::helpText()
 {
-    return "Usage: vantrel-make [OPTION]... IMAGE.bmp OUTPUT\n"
-           "Write a new screen saver to the file OUTPUT that shows the Windows bitmap IMAGE.bmp.\n"
+    return "Usage: vantrel-make [OPTION]... PICTURE OUTPUT\n"
+           "Write a new screen saver to the file OUTPUT that shows PICTURE: a Windows bitmap\n"
+           "(carried as it is), or a PNG, JPEG, GIF or WebP picture (made into a bitmap).\n"
            "\n"
            "  --background R,G,B  the colour around the picture: red, green and blue, each\n"
            "                      from 0 to 255 (default 192,192,192, light grey)\n"
@@ -152,13 +157,18 @@ const char* MakeCommandLine::helpText()
            "  --description TEXT  the name the screen-saver list shows; only its first 30\n"
            "                      characters are kept, and a character outside the Windows\n"
            "                      Western code page becomes '?' (default: empty)\n"
+           "  --fit               make the picture one the effects turn: scale a picture of\n"
+           "                      more than 100,000 pixels down to fit (keeping its aspect),\n"
+           "                      and convert a bitmap of 1, 16 or 32 bits or a compressed\n"
+           "                      one to 8 or 24 bits; without it the saver shows such a\n"
+           "                      picture still\n"
            "  -h, --help          show this help and exit\n"
            "\n"
            "OUTPUT is written exactly as named: no extension is added. The saver is written\n"
            "whole or not at all, and an existing OUTPUT is replaced only when it is.\n"
            "\n"
            "Exit status: 0 when the saver was written, 1 when it could not be written,\n"
-           "2 for a bad command line.\n";
+           "2 for a bad command line or a file that is no picture it can read.\n";
 }
 
 }

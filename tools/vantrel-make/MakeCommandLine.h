@@ -18,6 +18,7 @@ public:
         bool twirlImage = true;
         bool invertImage = true;
         std::string description;  // UTF-8, as typed
+        bool fit = false;         // scale or convert the picture so the effects turn it
         std::string imagePath;
         std::string outputPath;
     };

@@ -1,7 +1,8 @@
-// vantrel-make: writes a new saver file from a bitmap, without the configuration dialog.
+// vantrel-make: writes a new saver file from a picture, without the configuration dialog.
 #include "tools/vantrel-make/MakeCommandLine.h"
 #include "tools/vantrel-make/MasterLocation.h"
 
+#include "image/ChosenPicture.h"
 #include "platform/system/TextCodec.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
@@ -14,10 +15,22 @@ constexpr int ExitWritten = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-int fail(const std::string& message)
+int fail(const std::string& message, int code = ExitFailed)
 {
     std::fprintf(stderr, "vantrel-make: %s\n", message.c_str());
-    return ExitFailed;
+    return code;
+}
+
+std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
+
+// What the saver will do with a picture whose offer was not taken.
+std::string stillNote(const vantrel::ChosenPicture& picture)
+{
+    if (picture.offer() == vantrel::ChosenPicture::Offer::ScaleDown)
+        return picture.path() + " is " + sizeText(picture.size()) + " pixels, more than the 100,000 the effects turn: "
+            + "the saver shows it still (--fit scales it down to " + sizeText(picture.fittedSize()) + ")";
+    return picture.path() + " is " + picture.form() + ", which the effects do not turn: the saver shows it still "
+        + "(--fit converts it to " + std::to_string(picture.convertedBitCount()) + " bits)";
 }
 
 }
@@ -45,6 +58,16 @@ int main(int argc, char** argv)
         return fail("Cannot read the saver program " + master + ": " + error.reason);
 
     const auto& choices = line.choices();
+    auto opened = vantrel::ChosenPicture::open(choices.imagePath);
+    if (!opened.picture)
+        return fail(choices.imagePath + ": " + opened.problem, ExitUsage);
+    vantrel::ChosenPicture& picture = *opened.picture;
+    if (picture.offer() != vantrel::ChosenPicture::Offer::None) {
+        if (!choices.fit)
+            std::fprintf(stderr, "vantrel-make: note: %s\n", stillNote(picture).c_str());
+        else if (!picture.takeOffer())
+            return fail(choices.imagePath + ": there is not enough memory to scale or convert the picture");
+    }
     vantrel::SaverWriter::Settings settings;
     settings.backgroundColor = choices.backgroundColor;
     settings.flipImage = choices.flipImage;
@@ -53,7 +76,10 @@ int main(int argc, char** argv)
     // The saver keeps single-byte Windows codes; cut after converting, so 30 means characters.
     settings.description = platform::utf8ToWindows1252(choices.description).substr(0, vantrel::SaverFileLayout::LongestDescription);
 
-    const auto result = vantrel::SaverWriter(master, *layout).write(choices.outputPath, choices.imagePath, settings);
+    const vantrel::SaverWriter writer(master, *layout);
+    const auto bitmap = picture.bitmapFor(choices.backgroundColor);
+    const auto result = bitmap ? writer.write(choices.outputPath, *bitmap, settings)
+                               : writer.write(choices.outputPath, choices.imagePath, settings);
     if (!result.written())
         return fail(result.message);
     return ExitWritten;
