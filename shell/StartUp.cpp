@@ -29,8 +29,7 @@ constexpr int NoDisplayExitCode = 1;
 
 int refuseHost(const std::string& problem, int exitCode = BadHostExitCode)
 {
-    std::fprintf(stderr, "%s: %s
-", state().programName().c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", state().programName().c_str(), problem.c_str());
     return exitCode;
 }
 
