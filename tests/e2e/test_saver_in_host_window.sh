@@ -180,14 +180,19 @@ kill -TERM "$LAUNCHED"
 wait_exit "$LAUNCHED" 2 || fail "the dense saver did not end"
 pass "Xft.dpi 192 and QT_SCALE_FACTOR=2: the child is exactly the host's size"
 
-# The full-screen saver ends with 0 on SIGTERM too, and its lock goes with it.
-launch "$MASTER"
+# The full-screen saver ends with 0 on SIGTERM too, even with its password prompt up, and its
+# lock goes with it.
+launch "$WORK/hills.scr"
 wait_window Vantrel || fail "no full-screen saver"
+sleep 0.5
+xdotool key a
+wait_window "Green Hills" || fail "the full-screen made saver asked for no password"
 kill -TERM "$LAUNCHED"
 wait_exit "$LAUNCHED" 2 || fail "the full-screen saver did not end on SIGTERM"
 [ "$EXIT_CODE" -eq 0 ] || fail "the full-screen saver exited with $EXIT_CODE on SIGTERM"
-launch "$MASTER"
+launch "$WORK/hills.scr"
 wait_window Vantrel || fail "the lock outlived the saver ended by SIGTERM"
-xdotool key a
-wait_exit "$LAUNCHED" 2 || fail "the next full-screen saver did not end"
-pass "the full-screen saver ends with 0 on SIGTERM and releases its lock"
+kill -TERM "$LAUNCHED"
+wait_exit "$LAUNCHED" 2 || fail "the next full-screen saver did not end on SIGTERM"
+[ "$EXIT_CODE" -eq 0 ] || fail "the next full-screen saver exited with $EXIT_CODE on SIGTERM"
+pass "the full-screen saver ends with 0 on SIGTERM, prompt or not, and releases its lock"
