@@ -1,25 +1,17 @@
 #include "image/ImageLoader.h"
 
+#include "platform/drawing/BitmapInfoHeader.h"
 #include "platform/system/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <variant>
 #include <vector>
 
 namespace vantrel {
 
 namespace {
-
-bool isKnownHeaderSize(std::uint32_t size)
-{
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
-bool isKnownBitCount(std::uint16_t bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
 
 bool compressionFits(std::uint32_t compression, std::uint16_t bits)
 {
@@ -32,54 +24,37 @@ bool compressionFits(std::uint32_t compression, std::uint16_t bits)
     }
 }
 
-std::uint32_t coloursInTable(std::uint32_t coloursUsed, std::uint16_t bits)
+// The header when the file's header and info header are ones the loader can show.
+std::variant<platform::BitmapInfoHeader, ImageProblem> checkHeader(
+    const std::array<std::uint8_t, ImageLoader::FileHeaderSize>& fileHeader, std::span<const std::uint8_t> block)
 {
-    if (coloursUsed != 0)
-        return coloursUsed;
-    return bits <= 8 ? (1u << bits) : 0;
-}
-
-// Bytes in one stored row of the real pixel format.
-std::size_t storedRowBytes(std::int32_t width, std::uint16_t bits)
-{
-    return (std::size_t(width) * bits + 31) / 32 * 4;
-}
-
-ImageProblem checkHeader(const std::array<std::uint8_t, ImageLoader::FileHeaderSize>& fileHeader,
-    std::span<const std::uint8_t> block)
-{
-    if (block.size() < 4)
-        return ImageProblem::TruncatedHeader;
-    const std::uint32_t infoSize = platform::readU32(block, 0);
-    if (!isKnownHeaderSize(infoSize))
+    using Fault = platform::BitmapInfoHeader::Fault;
+    const auto reading = platform::BitmapInfoHeader::read(block);
+    if (reading.fault == Fault::UnknownForm)
         return ImageProblem::UnsupportedHeader;
-    if (block.size() < infoSize)
+    if (!reading.header)
         return ImageProblem::TruncatedHeader;
-    const std::int32_t width = platform::readI32(block, 4);
-    const std::int64_t height = platform::readI32(block, 8);
-    if (width <= 0 || width > ImageLoader::MaxDimension || height == 0 || std::abs(height) > ImageLoader::MaxDimension)
+    const platform::BitmapInfoHeader& h = *reading.header;
+    const std::int64_t height = h.height;
+    if (h.width <= 0 || h.width > ImageLoader::MaxDimension || height == 0 || std::abs(height) > ImageLoader::MaxDimension)
         return ImageProblem::BadDimensions;
-    const std::uint16_t bits = platform::readU16(block, 14);
-    if (!isKnownBitCount(bits))
+    if (!platform::BitmapInfoHeader::isKnownBitCount(h.bitCount))
         return ImageProblem::UnsupportedBitCount;
-    const std::uint32_t compression = platform::readU32(block, 16);
-    if (compression > 3)
+    if (h.compression > 3)
         return ImageProblem::UnsupportedCompression;
-    if (!compressionFits(compression, bits))
+    if (!compressionFits(h.compression, h.bitCount))
         return ImageProblem::CompressionMismatch;
-    if (height < 0 && (compression == 1 || compression == 2))
+    if (h.topDown() && (h.compression == 1 || h.compression == 2))
         return ImageProblem::TopDownCompressed;
-    const std::uint32_t coloursUsed = platform::readU32(block, 32);
-    if (coloursUsed > PaletteBuffer::MaxEntries)
+    if (h.coloursUsed > PaletteBuffer::MaxEntries)
         return ImageProblem::TooManyColours;
-    const std::size_t headerSize = infoSize + 4 * std::size_t(coloursInTable(coloursUsed, bits));
-    if (block.size() < headerSize)
+    if (block.size() < h.infoSize())
         return ImageProblem::TruncatedHeader;
     // The rows are taken from right after the colour table; a file that puts them elsewhere
     // would be shown with its colour table or gap read as pixels.
-    if (platform::readU32(fileHeader, 10) != ImageLoader::FileHeaderSize + headerSize)
+    if (platform::readU32(fileHeader, 10) != ImageLoader::FileHeaderSize + h.infoSize())
         return ImageProblem::PixelsNotAfterColourTable;
-    return ImageProblem::None;
+    return h;
 }
 
 // The effects read and write whole rows: a file cut short inside its rows gets the missing
@@ -166,18 +141,17 @@ void ImageLoader::BuildImagePalette(const SourceImage& image, PaletteBuffer& pal
 
 LoadOutcome ImageLoader::prepare(const FileHeader& fileHeader, platform::MemoryBlock block, PaletteBuffer& palette)
 {
-    if (const auto problem = checkHeader(fileHeader, block.bytes()); problem != ImageProblem::None)
-        return {std::nullopt, problem};
+    const auto checked = checkHeader(fileHeader, block.bytes());
+    if (const auto* problem = std::get_if<ImageProblem>(&checked))
+        return {std::nullopt, *problem};
+    platform::BitmapInfoHeader header = std::get<platform::BitmapInfoHeader>(checked);
 
-    const auto bytes = block.bytes();
-    const std::int32_t width = platform::readI32(bytes, 4);
-    const std::int32_t height = platform::readI32(bytes, 8);
-    const std::uint16_t bits = platform::readU16(bytes, 14);
-    const bool uncompressed = platform::readU32(bytes, 16) == 0 || platform::readU32(bytes, 16) == 3;
-    const std::size_t rows = std::size_t(std::abs(height));
-    const std::size_t stride = storedRowBytes(width, bits);
-    const std::size_t headerSize = platform::readU32(bytes, 0) + 4 * std::size_t(coloursInTable(platform::readU32(bytes, 32), bits));
+    const bool uncompressed = header.compression == 0 || header.compression == 3;
+    const std::size_t rows = std::size_t(std::abs(std::int64_t(header.height)));
+    const std::size_t stride = header.rowBytes();
+    const std::size_t headerSize = header.infoSize();
     const std::size_t rowsEnd = headerSize + stride * rows;
+    const std::int32_t width = header.width;
 
     if (uncompressed && std::int64_t(width) * std::int64_t(rows) <= SourceImage::MaxPixels) {
         auto padded = padRows(std::move(block), rowsEnd);
@@ -185,15 +159,16 @@ LoadOutcome ImageLoader::prepare(const FileHeader& fileHeader, platform::MemoryB
             return {std::nullopt, ImageProblem::OutOfMemory};
         block = std::move(*padded);
     }
-    if (height < 0) {
+    if (header.topDown()) {
         // Top down: stored here bottom row first with a positive height, as the rest expects.
         // An image too large to be shown and cut short is never drawn, so its rows may stay.
         if (rowsEnd <= block.size())
             flipRows(block.data() + headerSize, stride, rows);
         platform::writeU32(block.bytes(), 8, std::uint32_t(rows));
+        header.height = std::int32_t(rows);
     }
 
-    LoadOutcome outcome{SourceImage(std::move(block)), ImageProblem::None};
+    LoadOutcome outcome{SourceImage(std::move(block), header), ImageProblem::None};
     BuildImagePalette(*outcome.image, palette);
     return outcome;
 }

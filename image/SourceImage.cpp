@@ -1,22 +1,8 @@
 #include "image/SourceImage.h"
 
-#include "platform/system/LittleEndian.h"
-
 namespace vantrel {
 
 namespace {
-
-std::uint32_t colourCountOf(std::uint32_t coloursUsed, std::uint16_t bitCount)
-{
-    if (coloursUsed != 0)
-        return coloursUsed;
-    switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
-    }
-}
 
 std::uint32_t rowStrideOf(std::uint32_t width, std::uint16_t bitCount)
 {
@@ -29,16 +15,16 @@ std::uint32_t rowStrideOf(std::uint32_t width, std::uint16_t bitCount)
 
 }
 
-SourceImage::SourceImage(platform::MemoryBlock block) : block_(std::move(block))
+SourceImage::SourceImage(platform::MemoryBlock block, const platform::BitmapInfoHeader& header)
+    : block_(std::move(block))
 {
-    const auto bytes = block_.bytes();
-    infoHeaderSize_ = platform::readU32(bytes, 0);
-    widthField_ = platform::readI32(bytes, 4);
-    heightField_ = platform::readI32(bytes, 8);
-    bitCount_ = platform::readU16(bytes, 14);
-    compression_ = platform::readU32(bytes, 16);
-    colourCount_ = colourCountOf(platform::readU32(bytes, 32), bitCount_);
-    headerSize_ = infoHeaderSize_ + 4 * colourCount_;
+    infoHeaderSize_ = header.size;
+    widthField_ = header.width;
+    heightField_ = header.height;
+    bitCount_ = header.bitCount;
+    compression_ = header.compression;
+    colourCount_ = header.colourTableEntries();
+    headerSize_ = std::uint32_t(header.infoSize());
     rowStride_ = rowStrideOf(imageWidth(), bitCount_);
 }
 

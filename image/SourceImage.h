@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/BitmapInfoHeader.h"
 #include "platform/system/MemoryBlock.h"
 
 #include <cstddef>
@@ -64,8 +65,9 @@ public:
 
 private:
     friend class ImageLoader;
-    // Only the loader makes one, from a block whose header and colour table it has checked.
-    explicit SourceImage(platform::MemoryBlock block);
+    // Only the loader makes one, from a block whose header (read once, as `header`) and colour
+    // table it has checked.
+    SourceImage(platform::MemoryBlock block, const platform::BitmapInfoHeader& header);
 
     platform::MemoryBlock block_;
     std::uint32_t infoHeaderSize_;

@@ -1,5 +1,6 @@
 #include "platform/drawing/DibDecoder.h"
 
+#include "platform/drawing/BitmapInfoHeader.h"
 #include "platform/system/LittleEndian.h"
 
 #include <algorithm>
@@ -71,11 +72,6 @@ struct Format {
 
 constexpr Pixel black = pixelOf(0, 0, 0);
 
-bool isKnownHeaderSize(std::uint32_t size)
-{
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
-
 std::optional<Compression> compressionFor(std::uint32_t field, int bitCount, bool topDown)
 {
     switch (field) {
@@ -94,28 +90,25 @@ std::optional<Compression> compressionFor(std::uint32_t field, int bitCount, boo
 
 std::optional<Format> parse(Bytes info)
 {
-    if (info.size() < 40)
+    const auto header = BitmapInfoHeader::read(info).header;
+    if (!header)
         return std::nullopt;
-    const std::uint32_t headerSize = readU32(info, 0);
-    if (!isKnownHeaderSize(headerSize) || headerSize > info.size())
-        return std::nullopt;
+    const std::uint32_t headerSize = header->size;
 
     Format f;
-    const auto width = std::int64_t(readI32(info, 4));
-    auto height = std::int64_t(readI32(info, 8));
-    f.topDown = height < 0;
-    height = std::llabs(height);
+    f.topDown = header->topDown();
+    const auto width = std::int64_t(header->width);
+    const auto height = std::llabs(std::int64_t(header->height));
     if (width < 1 || width > DibDecoder::maxSide || height < 1 || height > DibDecoder::maxSide
         || width * height > DibDecoder::maxPixels)
         return std::nullopt;
     f.width = int(width);
     f.height = int(height);
 
-    f.bitCount = readU16(info, 14);
-    if (f.bitCount != 1 && f.bitCount != 4 && f.bitCount != 8 && f.bitCount != 16 && f.bitCount != 24
-        && f.bitCount != 32)
+    if (!BitmapInfoHeader::isKnownBitCount(header->bitCount))
         return std::nullopt;
-    const auto compression = compressionFor(readU32(info, 16), f.bitCount, f.topDown);
+    f.bitCount = header->bitCount;
+    const auto compression = compressionFor(header->compression, f.bitCount, f.topDown);
     if (!compression)
         return std::nullopt;
     f.compression = *compression;
@@ -134,7 +127,7 @@ std::optional<Format> parse(Bytes info)
     f.colours.fill(black);
     if (f.bitCount <= 8) {
         const std::uint32_t possible = 1u << f.bitCount;
-        const std::uint32_t used = readU32(info, 32);
+        const std::uint32_t used = header->coloursUsed;
         const std::size_t wanted = used == 0 ? possible : std::min(used, possible);
         const std::size_t present = std::min(wanted, (info.size() - headerSize) / 4);
         for (std::size_t i = 0; i < present; ++i) {
