@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps
   xscreensaver xsecurelock
   fonts-liberation fonts-dejavu-core
+  libxcb1-dev libxcb-screensaver0-dev dbus-daemon libglib2.0-bin x11-xserver-utils desktop-file-utils
 )
 
 missing=()

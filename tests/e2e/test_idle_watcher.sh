@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The idle watcher as the desktop's screen saver: the X server's timer starts the chosen saver,
+# input ends it and keeps it away, and so do `xset s off` and inhibitions through the session
+# bus; a saver that dies or cannot start leaves the watcher watching; changed settings hold at
+# once; a second watcher, or one without a display or under Wayland, refuses with a message.
+if [ -z "${VANTREL_OWN_BUS:-}" ]; then
+  VANTREL_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+win="$VANTREL_WINDOWS_DIR"
+caller_program="$BUILD/tests/vantrel_inhibit_caller"
+
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/pal8.bmp" "$win/hills.scr"
+set_settings() { # ACTIVE SECONDS SAVER
+  printf '[windows]\r\nScreenSaveActive=%s\r\nScreenSaveTimeOut=%s\r\n' "$1" "$2" >"$win/WIN.INI"
+  printf '[boot]\r\nSCRNSAVE.EXE=%s\r\n' "$3" >"$win/SYSTEM.INI"
+}
+set_settings 1 2 "$win/hills.scr"
+
+watcher_log="$WORK/watcher.log"
+(exec "$BUILD/tools/vantrel-idle") >"$watcher_log" 2>&1 &
+watcher=$!
+PIDS+=("$watcher")
+
+saver_pid() { pgrep -P "$watcher" || true; }
+wait_saver() { # SECONDS: a saver the watcher started runs within them, and shows its window
+  local i
+  for i in $(seq $(($1 * 20))); do
+    [ -n "$(saver_pid)" ] && { wait_window Vantrel 3; return; }
+    sleep 0.05
+  done
+  return 1
+}
+wait_saver_gone() {
+  local i
+  for i in $(seq $(($1 * 20))); do [ -z "$(saver_pid)" ] && return 0; sleep 0.05; done
+  return 1
+}
+stays_away() { # SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every second
+  local i
+  for i in $(seq "$1"); do
+    [ -n "${2:-}" ] && $2
+    sleep 1
+    [ -z "$(saver_pid)" ] || return 1
+  done
+}
+end_saver() { sleep 0.3; xdotool key a; wait_saver_gone 2 || fail "a key did not end the saver"; }
+
+# A second watcher of the same display and user refuses.
+set +e
+second=$("$BUILD/tools/vantrel-idle" 2>&1); second_code=$?
+set -e
+[ "$second_code" -ne 0 ] || fail "a second watcher did not exit non-zero"
+[ "$(printf '%s\n' "$second" | wc -l)" -eq 1 ] || fail "the second watcher's message is not one line: $second"
+grep -q "another vantrel-idle already watches display" <<<"$second" || fail "second watcher said: $second"
+pass "a second watcher exits with: $second"
+
+wait_saver 3 || fail "no saver started within 3 s of no input: $(cat "$watcher_log")"
+sleep 1
+screenshot "$WORK/saver.png"
+# The saver shows its green through the picture's palette: the nearest green it has.
+[[ "$(pixel "$WORK/saver.png" 2 2)" =~ ^0,(6[4-9]|[7-9][0-9]|1[0-2][0-9]),0$ ]] || fail "the screen does not show the saver's background: $(pixel "$WORK/saver.png" 2 2)"
+pass "with no input for 2 s the chosen saver runs full screen"
+
+end_saver
+pass "a key ends it"
+wait_saver 3 || fail "the saver did not come back 2 s after it ended"
+pass "2 s later it starts again"
+
+end_saver
+wiggle() { xdotool mousemove_relative 5 5; }
+stays_away 5 wiggle || fail "input every second did not keep the saver away"
+pass "input every second keeps it away"
+
+xset s off
+stays_away 4 || fail "xset s off did not keep the saver away"
+pass "xset s off keeps it away"
+
+# The settings are read again when their files change: the watcher sets the timer anew.
+set_settings 1 2 "$win/hills.scr"
+wait_saver 4 || fail "changed settings did not switch the saver back on without a restart"
+end_saver
+set_settings 0 2 "$win/hills.scr"
+stays_away 4 || fail "ScreenSaveActive=0 did not keep the saver away"
+set_settings 1 2 "$win/hills.scr"
+wait_saver 4 || fail "ScreenSaveActive=1 again did not bring the saver back"
+end_saver
+pass "changed settings take effect without a restart"
+
+# Inhibitions through the session bus, as browsers and players hold the saver off.
+coproc CALLER { "$caller_program"; }
+PIDS+=("$CALLER_PID")
+echo inhibit >&"${CALLER[1]}"
+read -r cookie <&"${CALLER[0]}"
+[[ "$cookie" =~ ^[0-9]+$ ]] || fail "Inhibit answered: $cookie"
+stays_away 4 || fail "an Inhibit call did not keep the saver away"
+set +e
+stolen=$(gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
+  --method org.freedesktop.ScreenSaver.UnInhibit "$cookie" 2>&1); stolen_code=$?
+set -e
+[ "$stolen_code" -ne 0 ] || fail "another caller could release the inhibition: $stolen"
+stays_away 3 || fail "another caller's UnInhibit let the saver come"
+echo "uninhibit $cookie" >&"${CALLER[1]}"
+read -r answer <&"${CALLER[0]}"
+[ "$answer" = ok ] || fail "UnInhibit answered: $answer"
+wait_saver 3 || fail "UnInhibit did not let the saver come"
+end_saver
+pass "Inhibit keeps it away, only its caller's UnInhibit releases it, and then it comes"
+
+echo inhibit >&"${CALLER[1]}"
+read -r cookie <&"${CALLER[0]}"
+stays_away 3 || fail "the second Inhibit did not keep the saver away"
+exec {CALLER[1]}>&-
+wait_saver 4 || fail "the inhibition stayed after its caller left the bus"
+end_saver
+# gdbus leaves the bus as soon as its call is answered, so its inhibition goes at once.
+reply=$(gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
+  --method org.freedesktop.ScreenSaver.Inhibit gdbus "a one-off call")
+[[ "$reply" =~ ^\(uint32\ [0-9]+,\)$ ]] || fail "gdbus Inhibit answered: $reply"
+wait_saver 4 || fail "a gdbus caller's inhibition stayed after gdbus left the bus"
+pass "an inhibition goes when its caller leaves the bus ($reply)"
+
+# A saver that dies, or cannot start, leaves the watcher watching.
+kill -9 "$(saver_pid)"
+wait_saver_gone 2 || fail "the killed saver is still there"
+sleep 0.5
+alive "$watcher" || fail "the watcher ended with its saver"
+grep -q "was ended by signal 9" "$watcher_log" || fail "the killed saver was not reported: $(cat "$watcher_log")"
+xdotool mousemove_relative 5 5
+wait_saver 4 || fail "after a killed saver the watcher did not start the next one"
+end_saver
+set_settings 1 2 "$win/missing.scr"
+sleep 3.5
+alive "$watcher" || fail "a saver that cannot start ended the watcher"
+grep -q "cannot start the screen saver $win/missing.scr" "$watcher_log" || fail "the failed start was not reported: $(cat "$watcher_log")"
+pass "a killed saver and one that cannot start are reported on standard error; watching goes on"
+
+# Another client that already is the server's external saver (here a copy of the watcher,
+# which is another program to the lock) keeps a new one out.
+cp "$BUILD/tools/vantrel-idle" "$WORK/other-watcher"
+set +e
+other=$("$WORK/other-watcher" 2>&1); other_code=$?
+nodisplay=$(env -u DISPLAY "$BUILD/tools/vantrel-idle" 2>&1); nodisplay_code=$?
+wayland=$(WAYLAND_DISPLAY=wayland-0 "$BUILD/tools/vantrel-idle" 2>&1); wayland_code=$?
+set -e
+[ "$other_code" -ne 0 ] && grep -q "already is the screen saver of display" <<<"$other" || fail "another saver: $other"
+[ "$nodisplay_code" -ne 0 ] && grep -q "no X display" <<<"$nodisplay" || fail "no display: $nodisplay"
+[ "$wayland_code" -ne 0 ] && grep -q "Wayland session.*compositor's idle tool" <<<"$wayland" || fail "Wayland: $wayland"
+pass "refusals: $other / $nodisplay / $wayland"
+
+kill -TERM "$watcher"
+wait_exit "$watcher" 3 || fail "SIGTERM did not end the watcher"
+[ "$EXIT_CODE" -eq 0 ] || fail "the watcher ended with $EXIT_CODE on SIGTERM"
+pass "SIGTERM ends the watcher with 0"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/events/DescriptorWatch.h"
+#include "platform/system/ChildProcess.h"
+#include "platform/system/DirectoryWatch.h"
+#include "saverfile/DesktopSettings.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+class ScreenSaverService;
+class ServerScreenSaver;
+}
+
+namespace vantrel::idle {
+
+// Starts the chosen saver whenever the X server says the desktop has been idle long enough,
+// and waits for it before it watches again. The server keeps the time (so every way of
+// holding the saver off that the server knows is honoured); the settings decide its timeout
+// and are read again whenever their files change. Inhibitions through the session bus hold
+// the server's saver off while any is held.
+class IdleWatcher {
+public:
+    IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSaverService* service);
+    ~IdleWatcher();
+    IdleWatcher(const IdleWatcher&) = delete;
+    IdleWatcher& operator=(const IdleWatcher&) = delete;
+
+    const DesktopSettings& settings() const { return settings_; }
+
+private:
+    void readSettings();
+    void serverSaverChanged(bool on);
+    void startSaver();
+    void saverEnded();
+
+    platform::ServerScreenSaver& server_;
+    platform::ScreenSaverService* service_;
+    DesktopSettings settings_;
+    std::unique_ptr<platform::DirectoryWatch> files_;
+    std::unique_ptr<platform::DescriptorWatch> filesWatch_;
+    std::optional<platform::ChildProcess> saver_;
+    std::unique_ptr<platform::DescriptorWatch> saverWatch_;
+};
+
+}

@@ -1,0 +1,81 @@
+// vantrel-idle: starts the chosen screen saver when the desktop has been idle.
+#include "tools/vantrel-idle/IdleWatcher.h"
+#include "tools/vantrel-idle/SessionCheck.h"
+
+#include "platform/desktop/ScreenSaverService.h"
+#include "platform/events/ServiceLoop.h"
+#include "platform/system/File.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/desktop/ServerScreenSaver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* HelpText =
+    "Usage: vantrel-idle\n"
+    "Starts the screen saver chosen in vantrel-desktop when the X display has been idle for the\n"
+    "chosen delay, and serves org.freedesktop.ScreenSaver on the session bus when no other\n"
+    "program does. One runs per X display and user; stop it with SIGTERM.\n";
+
+int refuse(const std::string& message)
+{
+    std::fprintf(stderr, "vantrel-idle: %s\n", message.c_str());
+    return ExitRefused;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+            std::fputs(HelpText, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "vantrel-idle: unknown argument %s\nTry 'vantrel-idle --help' for more information.\n",
+                     argv[1]);
+        return ExitUsage;
+    }
+    if (auto refusal = vantrel::idle::RefusalForSession(std::getenv("WAYLAND_DISPLAY"),
+                                                        std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
+        return refuse(*refusal);
+
+    platform::ServiceLoop loop;
+
+    const std::string display = platform::ServerScreenSaver::canonicalDisplayName(std::getenv("DISPLAY"));
+    // One watcher per display and user: the lock lives in the user's own folder.
+    platform::InstanceLock lock(platform::programPath(), display);
+    if (lock.previousInstance())
+        return refuse("another vantrel-idle already watches display " + display);
+
+    auto opened = platform::ServerScreenSaver::open();
+    using Failure = platform::ServerScreenSaver::Failure;
+    switch (opened.failure) {
+    case Failure::None: break;
+    case Failure::NoDisplay: return refuse("cannot open the X display " + display);
+    case Failure::NoExtension:
+        return refuse("the X server of display " + display + " has no MIT-SCREEN-SAVER extension");
+    case Failure::AnotherSaver:
+        return refuse(opened.detail + " already is the screen saver of display " + display + "; stop it first");
+    }
+    platform::ServerScreenSaver& server = *opened.saver;
+    server.onConnectionLost = [&loop, display] {
+        std::fprintf(stderr, "vantrel-idle: the connection to the X display %s was lost\n", display.c_str());
+        loop.quit(ExitRefused);
+    };
+
+    // Where a desktop already serves the bus's screen-saver name, its inhibitions reach the
+    // server's timer without us.
+    platform::ScreenSaverService service;
+    const bool serving = service.start() == platform::ScreenSaverService::Start::Serving;
+
+    vantrel::idle::IdleWatcher watcher(server, serving ? &service : nullptr);
+    return loop.run();
+}
