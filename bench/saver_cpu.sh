@@ -24,7 +24,7 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 master="$BUILD/vantrel"
-tail_size=$(( $(stat -c %s "$master") - $(stat -c %s "$BUILD/vantrel.elf") ))
+tail_size=$(( $(stat -c %s "$master") - $(stat -c %s "$BUILD/vantrel.part") ))
 head -c "$(( $(stat -c %s "$master") - tail_size ))" "$master" > "$WORK/blank-saver"
 chmod +x "$WORK/blank-saver"
 

@@ -1,6 +1,18 @@
-# The master saver is the linked program with the built-in bitmap file appended whole.
+# The master saver: the linked program (stripped when STRIP names the tool) as PART, then PART
+# with the built-in bitmap file appended whole as OUTPUT. Both are replaced atomically.
+set(part_tmp ${PART}.tmp)
+if(STRIP)
+  execute_process(COMMAND ${STRIP} --strip-all -o ${part_tmp} ${PROGRAM} RESULT_VARIABLE rc)
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${PROGRAM} ${part_tmp} RESULT_VARIABLE rc)
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "could not write ${part_tmp}")
+endif()
+file(RENAME ${part_tmp} ${PART})
+
 set(tmp ${OUTPUT}.tmp)
-execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${PROGRAM} ${IMAGE} OUTPUT_FILE ${tmp} RESULT_VARIABLE rc)
+execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${PART} ${IMAGE} OUTPUT_FILE ${tmp} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "could not write ${tmp}")
 endif()

@@ -5,17 +5,26 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+source "$root/tools/configure-build.sh"
 bash "$root/tools/install-deps.sh"
+
+# The shared test data beside the clone (or where VANTREL_SHARED_DIR says): the tests that read
+# the bitmap corpus run when it is there and are reported as skipped when it is not.
+export VANTREL_SHARED_DIR="${VANTREL_SHARED_DIR:-$(cd "$root/.." && pwd)/shared}"
+if [ ! -d "$VANTREL_SHARED_DIR/bmpsuite/g" ]; then
+  echo "Note: no bitmap corpus at $VANTREL_SHARED_DIR/bmpsuite (set VANTREL_SHARED_DIR to the shared folder); the corpus tests are skipped."
+fi
 
 run_suite() {
   local build="$1"; shift
-  cmake -S "$root" -B "$build" "$@" >/dev/null
+  configure_build "$root" "$build" "$@"
   cmake --build "$build" -j"$jobs"
-  (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+  # A suite that finds no tests has not passed.
+  (cd "$build" && ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600)
 }
 
 echo "== Release build"
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build"
 
 echo "== Sanitizer build (ASan + UBSan)"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
@@ -23,7 +32,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
-if [ -x "$root/tests/fuzz/run-fuzz.sh" ] || [ -f "$root/tests/fuzz/run-fuzz.sh" ]; then
+if [ -f "$root/tests/fuzz/run-fuzz.sh" ]; then
   echo "== Fuzzing the settings parser"
   bash "$root/tests/fuzz/run-fuzz.sh" "$root/build-fuzz" "${VANTREL_FUZZ_SECONDS:-60}"
 fi

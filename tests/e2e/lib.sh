@@ -9,8 +9,14 @@ MASTER="$BUILD/vantrel"
 WORK="$(mktemp -d /tmp/vantrel-e2e.XXXXXX)"
 chmod 755 "$WORK"
 export VANTREL_WINDOWS_DIR="$WORK/windows"
+# A home of the test's own: nothing the programs write (the toolkit's file-dialog history, say)
+# reaches the user's real one.
+export HOME="$WORK/home"
+export XDG_CONFIG_HOME="$WORK/config"
+export XDG_CACHE_HOME="$WORK/cache"
+export XDG_DATA_HOME="$WORK/data"
 export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$VANTREL_WINDOWS_DIR" "$XDG_RUNTIME_DIR"
+mkdir -p "$VANTREL_WINDOWS_DIR" "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
@@ -28,6 +34,26 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
+
+# make_picture FILE BITS [WIDTHxHEIGHT]: a Windows bitmap of the tests' own making, 8 or 24
+# bits, uncompressed, 127x64 unless told; a gradient from yellow to red.
+make_picture() {
+  local file="$1" bits="$2" size="${3:-127x64}" type
+  case "$bits" in
+    8) type=Palette ;;
+    24) type=TrueColor ;;
+    *) fail "make_picture: no $bits-bit pictures" ;;
+  esac
+  convert -size "$size" gradient:yellow-red -type "$type" -compress None "BMP3:$file" || fail "could not make $file"
+}
+
+# need_corpus: a test that reads the shared bitmap corpus ends as skipped (77) without it.
+need_corpus() {
+  if [ ! -d "$SHARED/bmpsuite/g" ]; then
+    echo "skipped: the bitmap corpus is not at $SHARED/bmpsuite (set VANTREL_SHARED_DIR to the shared folder)"
+    exit 77
+  fi
+}
 
 # start_x [WIDTHxHEIGHT]: a fresh virtual screen of 24 bits, DISPLAY set to it.
 start_x() {

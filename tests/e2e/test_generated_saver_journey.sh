@@ -5,7 +5,8 @@ source "$(dirname "$0")/lib.sh"
 start_x 1024x768
 ini="$VANTREL_WINDOWS_DIR/CONTROL.INI"
 
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/pal8.bmp" "$WORK/hills.scr"
+make_picture "$WORK/hills.bmp" 8
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
 
 xdotool mousemove 1000 700
 launch "$WORK/hills.scr" /c

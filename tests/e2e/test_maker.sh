@@ -42,8 +42,8 @@ pass "Exit ends the maker with 0 and stores the effect keys"
 
 # A saver made on the command line shows its own picture on its own background (a 24-bit
 # picture: its background is the colour exactly, not the nearest colour of a palette).
-"$BUILD/tools/vantrel-make" --background 0,0,128 --effects none --description "Navy" \
-  "$SHARED/bmpsuite/g/rgb24.bmp" "$WORK/navy.scr"
+make_picture "$WORK/deep.bmp" 24
+"$BUILD/tools/vantrel-make" --background 0,0,128 --effects none --description "Navy" "$WORK/deep.bmp" "$WORK/navy.scr"
 [ -x "$WORK/navy.scr" ] || fail "vantrel-make wrote no executable saver"
 launch "$WORK/navy.scr"
 wait_window Vantrel || fail "the made saver shows no window"
@@ -51,7 +51,7 @@ sleep 0.6
 screenshot "$WORK/navy.png"
 [ "$(pixel "$WORK/navy.png" 0 0)" = "0,0,128" ] || fail "the made saver's background is $(pixel "$WORK/navy.png" 0 0)"
 read -r size _ _ <<<"$(convert "$WORK/navy.png" -bordercolor 'rgb(0,0,128)' -border 1 -trim -format '%wx%h %O' info:)"
-[ "$size" = "127x64" ] || fail "the made saver shows a picture of $size, not the 127x64 rgb24.bmp"
+[ "$size" = "127x64" ] || fail "the made saver shows a picture of $size, not the 127x64 one it was made with"
 xdotool key q
 wait_exit "$LAUNCHED" 2 || fail "the made saver did not end"
 [ "$EXIT_CODE" -eq 0 ] || fail "the made saver exited with $EXIT_CODE"

@@ -51,7 +51,7 @@ has_text() {
 }
 
 # A saver whose picture was cut off tells so on the screen.
-head -c "$(stat -c %s "$BUILD/vantrel.elf")" "$MASTER" > "$WORK/no-picture"
+head -c "$(stat -c %s "$BUILD/vantrel.part")" "$MASTER" > "$WORK/no-picture"
 chmod +x "$WORK/no-picture"
 launch "$WORK/no-picture"
 wait_window Vantrel || fail "no window for the saver without a picture"
@@ -64,7 +64,8 @@ wait_exit "$LAUNCHED" 2 || fail "the saver without a picture did not end"
 pass "a saver without its picture shows the notice"
 
 # A 24-bit picture: its notice shows only on a display of 8 bits.
-"$BUILD/tools/vantrel-make" "$SHARED/bmpsuite/g/rgb24.bmp" "$WORK/deep.scr"
+make_picture "$WORK/deep.bmp" 24
+"$BUILD/tools/vantrel-make" "$WORK/deep.bmp" "$WORK/deep.scr"
 for bits in 8 24; do
   VANTREL_DISPLAY_BITS=$bits launch "$WORK/deep.scr"
   wait_window Vantrel || fail "no window for the 24-bit saver"

@@ -47,7 +47,8 @@ protected:
 
 TEST_F(TestRunTest, TestRunsTheSaverWithTheChoicesAndTheDialogComesBackAsOftenAsAsked)
 {
-    const std::string image = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+    const testsupport::TempDir pictures;
+    const std::string image = testsupport::writeSamplePicture(pictures / "sample.bmp");
     dialogs.openAnswers = {image};
     dialogs.colourAnswers = {rgb(0, 0, 128)};
     state().runMode = RunMode::Configure;

@@ -89,6 +89,7 @@ Difference compare(const Bitmap& bitmap, const QImage& reference)
 
 TEST(DibCorpus, EveryFileIsDrawnOrRefusedWithoutHarm)
 {
+    SKIP_WITHOUT_CORPUS();
     // The forms outside what device-independent bitmaps of the 40- to 124-byte headers allow.
     const std::set<std::string> refused = {
         "g/pal8os2.bmp",             // 12-byte core header
@@ -150,6 +151,7 @@ void expectLooksLike(const Case& c, bool opaque)
 
 TEST(DibCorpus, GoodFilesLookLikeTheirReferencePictures)
 {
+    SKIP_WITHOUT_CORPUS();
     // Reference pictures are named after what they show; the variants of a picture share one.
     // Every good file has one; g/pal8os2.bmp (as pal8.png) has the 12-byte core header, which
     // is not drawn.
@@ -171,6 +173,7 @@ TEST(DibCorpus, GoodFilesLookLikeTheirReferencePictures)
 
 TEST(DibCorpus, QuestionableFilesThatAreDrawnLookLikeTheirReferencePictures)
 {
+    SKIP_WITHOUT_CORPUS();
     // Cut and skipping run lengths leave undefined pixels black, as the -b pictures show them.
     // Not compared: q/rgb24prof2.bmp, whose colours need its embedded colour profile (not
     // applied), and q/rgb32-111110.bmp, which has no picture of its own.

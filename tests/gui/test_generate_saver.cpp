@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        image = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+        image = testsupport::writeSamplePicture(pictures / "sample.bmp");
         state().selectedImagePath = image;
         state().backgroundColor = {10, 20, 30};
         state().flipImage = false;
@@ -56,6 +56,7 @@ protected:
         return std::string(bytes.begin() + long(at) + 1, bytes.begin() + long(at) + 1 + bytes[at]);
     }
 
+    testsupport::TempDir pictures;
     std::string image;
 };
 

@@ -209,6 +209,7 @@ TEST_F(SaverWindowTest, ATooLargeImageIsRefusedWithItsNotice)
 
 TEST_F(SaverWindowTest, ACompressedImageIsShownCorrectlyAndNeverPlayed)
 {
+    SKIP_WITHOUT_CORPUS();
     const auto root = testsupport::bmpsuiteDir();
     auto palette = PaletteBuffer::allocate();
     const auto plain = ImageLoader::LoadImage((root / "g" / "pal8.bmp").string(), 0, *palette).image->makeBitmap();
@@ -290,6 +291,7 @@ TEST_F(SaverWindowTest, APaletteChangeRealizesThePaletteAtTheNextTick)
 
 TEST_F(SaverWindowTest, EveryCorpusImageRunsThroughItsFrames)
 {
+    SKIP_WITHOUT_CORPUS();
     int shown = 0;
     for (const char* folder : {"g", "q", "b"}) {
         for (const auto& entry : std::filesystem::directory_iterator(testsupport::bmpsuiteDir() / folder)) {

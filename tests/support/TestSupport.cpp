@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 
+#include "unit/test_image_bmp.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -17,6 +20,30 @@ std::filesystem::path sharedDir()
 }
 
 std::filesystem::path bmpsuiteDir() { return sharedDir() / "bmpsuite"; }
+
+bool hasCorpus()
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(bmpsuiteDir() / "g", ignored);
+}
+
+std::string corpusMissingReason()
+{
+    return "the bitmap corpus is not at " + bmpsuiteDir().string() + " (set VANTREL_SHARED_DIR to the shared folder)";
+}
+
+std::vector<std::uint8_t> samplePicture()
+{
+    auto recipe = bmptest::recipe(127, 64, 8);
+    recipe.pixel = [](int x, int y) { return std::uint32_t((x + 5 * y) % 256); };
+    return bmptest::makeBmp(recipe);
+}
+
+std::string writeSamplePicture(const std::filesystem::path& path)
+{
+    writeFile(path, samplePicture());
+    return path.string();
+}
 
 std::filesystem::path masterPath() { return VANTREL_MASTER_PATH; }
 
@@ -62,6 +89,28 @@ void limitFileSize(std::uintmax_t bytes)
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void usePrivateHome()
+{
+    static std::string root = (std::filesystem::temp_directory_path() / "vantrel-home-XXXXXX").string();
+    if (!mkdtemp(root.data()))
+        throw std::runtime_error("cannot make a private home folder");
+    static const pid_t owner = ::getpid();
+    for (const auto& [variable, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+             {"XDG_CACHE_HOME", "cache"}, {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "runtime"}}) {
+        const auto path = std::filesystem::path(root) / folder;
+        std::filesystem::create_directory(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        ::setenv(variable, path.c_str(), 1);
+    }
+    // Only the run that made it removes it: a child that exits must not take it away.
+    std::atexit([] {
+        if (::getpid() == owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
+    });
 }
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}

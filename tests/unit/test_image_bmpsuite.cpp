@@ -54,6 +54,7 @@ const std::map<std::string, ImageProblem> expectedMissing = {
 // loads is drawn and turned through all its frames (the sanitizer build watches every access).
 TEST(ImageCorpus, EveryFileLoadsDrawsAndTurnsOrIsMissing)
 {
+    SKIP_WITHOUT_CORPUS();
     const auto root = testsupport::bmpsuiteDir();
     ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
     int loaded = 0, turned = 0;

@@ -54,7 +54,7 @@ TEST_F(SaverFileLayoutTest, OffsetsComeFromTheExecutablesOwnHeaders)
     EXPECT_EQ(layout.configBlockOffset % 4, 0u);
     EXPECT_GT(layout.configBlockOffset, 0u);
     EXPECT_GE(layout.executablePartSize, layout.configBlockOffset + SaverFileLayout::ConfigBlockSize);
-    // The master is the linked program followed by the built-in bitmap file, whole.
+    // The master is the program as savers carry it followed by the built-in bitmap file, whole.
     const auto program = readFile(VANTREL_PROGRAM_PATH);
     EXPECT_EQ(layout.executablePartSize, program.size());
     ASSERT_EQ(master.size(), layout.executablePartSize + 11662u);
@@ -65,6 +65,25 @@ TEST_F(SaverFileLayoutTest, OffsetsComeFromTheExecutablesOwnHeaders)
     EXPECT_EQ(field, std::string("\x14SCRNSAVE Vantrel 1.5"));
     EXPECT_EQ(master[record(1)], 0xC0);
     EXPECT_EQ(master[record(1) + 3], 0x00);
+}
+
+// Every saver copies the executable part: outside a debugging build it holds no symbols and no
+// debug information, which would otherwise be most of each saver.
+TEST_F(SaverFileLayoutTest, TheExecutablePartIsStrippedOutsideADebuggingBuild)
+{
+    if (!VANTREL_MASTER_STRIPPED)
+        GTEST_SKIP() << "a debugging build keeps the symbols in the master";
+    Elf64_Ehdr header;
+    std::memcpy(&header, master.data(), sizeof header);
+    ASSERT_LE(header.e_shoff + std::uint64_t(header.e_shnum) * sizeof(Elf64_Shdr), master.size());
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), master.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    const Elf64_Shdr& names = sections.at(header.e_shstrndx);
+    for (const auto& section : sections) {
+        const std::string name(reinterpret_cast<const char*>(master.data() + names.sh_offset + section.sh_name));
+        EXPECT_FALSE(name.starts_with(".debug") || name == ".symtab") << name;
+    }
+    EXPECT_LT(layout.executablePartSize, 2u * 1024 * 1024);
 }
 
 TEST_F(SaverFileLayoutTest, TheMasterReadsAsTheMasterSaver)

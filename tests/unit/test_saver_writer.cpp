@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         MasterFileTest::SetUp();
-        picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+        picture = testsupport::writeSamplePicture(pictures / "sample.bmp");
     }
 
     SaverWriter writer() const { return SaverWriter(testsupport::masterPath().string(), layout); }
@@ -63,6 +63,7 @@ protected:
     }
 
     TempDir dir;
+    TempDir pictures;
     std::string picture;
 };
 

@@ -44,7 +44,8 @@ protected:
     }
 
     const fs::path tool = fs::path(VANTREL_TOOLS_DIR) / "vantrel-make";
-    const std::string picture = (testsupport::bmpsuiteDir() / "g" / "pal8.bmp").string();
+    TempDir pictures;
+    const std::string picture = testsupport::writeSamplePicture(pictures / "sample.bmp");
     TempDir dir;
     TempDir io;
 };
