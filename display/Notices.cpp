@@ -17,7 +17,7 @@ std::vector<Notices::Line> Notices::linesFor(const NoticeFacts& facts)
     if (facts.imageTooLarge)
         lines.push_back({FirstLine, " Bitmap is too large.  Height multiplied by width can not exceed 100,000"});
     if (facts.imageMissing)
-        lines.push_back({FirstLine, (" Can not find: " + facts.selectedImagePath).substr(0, LongestText)});
+        lines.push_back({FirstLine, (" Can not find: " + facts.imagePath).substr(0, LongestText)});
     if (facts.colourCount == 2)
         lines.push_back({SecondLine, " Image is a black-&-white bitmap.  Convert to a 16- or 256-color bitmap..."});
     if (facts.colourCount == SourceImage::CompressedMarker)

@@ -15,7 +15,8 @@ struct NoticeFacts {
     std::uint32_t colourCount = 0;
     std::uint16_t bitCount = 0;
     bool displayOver8Bits = true;
-    std::string selectedImagePath;
+    // The file the image was to come from: the chosen bitmap, or the saver's own file.
+    std::string imagePath;
 };
 
 // The text notices in the top-left corner of the saver screen, which explain why the image

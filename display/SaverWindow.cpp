@@ -273,7 +273,8 @@ NoticeFacts SaverWindow::noticeFacts() const
         facts.bitCount = source_->bitCount();
     }
     facts.displayOver8Bits = displayOver8Bits_;
-    facts.selectedImagePath = state().selectedImagePath;
+    // A saver whose own picture cannot be read names its own file: an empty name tells nothing.
+    facts.imagePath = state().useBuiltInImage ? state().moduleFileName : state().selectedImagePath;
     return facts;
 }
 

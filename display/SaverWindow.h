@@ -68,6 +68,9 @@ public:
     const EffectFrameGenerator* generator() const { return generator_.get(); }
     const AnimationTick& animation() const { return tick_; }
 
+    // What the notices tell, as the window knows it after its set-up.
+    NoticeFacts noticeFacts() const;
+
 protected:
     void describeClass(platform::WindowClass& windowClass) const override;
     void setupWindow() override;
@@ -87,7 +90,6 @@ private:
     AnimationTick::Drawing drawing();
     void startOrComputeFrames();
     TickInputs tickInputs() const;
-    NoticeFacts noticeFacts() const;
     platform::Size spriteSize() const;
 
     // EffectFrameGenerator::Host

@@ -1,5 +1,6 @@
 #include "display/SaverWindow.h"
 #include "image/ImageLoader.h"
+#include "saverfile/SaverFileLayout.h"
 #include "platform/windows/Display.h"
 #include "platform/events/EventLoop.h"
 #include "core/ProgramState.h"
@@ -187,6 +188,23 @@ TEST_F(SaverWindowTest, AMissingImageShowsOnlyTheBackgroundAndTheNotice)
     EXPECT_EQ(otherThan(background, {0, 40, client.right, client.bottom}), 0) << "nothing else is ever drawn";
     EXPECT_EQ(std::vector(before.data(), before.data() + before.width() * before.height()),
         std::vector(w.surface().data(), w.surface().data() + before.width() * before.height()));
+}
+
+// A saver whose own picture cannot be read names the file it read: its own.
+TEST_F(SaverWindowTest, AnUnreadableOwnPictureNamesTheSaverFile)
+{
+    const auto master = testsupport::readFile(testsupport::masterPath());
+    const auto layout = SaverFileLayout::readFrom(testsupport::masterPath().string());
+    ASSERT_TRUE(layout);
+    const auto cut = dir / "cut-off.scr";
+    testsupport::writeFile(cut, {master.begin(), master.begin() + std::ptrdiff_t(layout->executablePartSize)});
+    state().useBuiltInImage = true;
+    state().moduleFileName = cut.string();
+    SaverWindow& w = open();
+    EXPECT_TRUE(w.imageMissing());
+    const auto lines = Notices::linesFor(w.noticeFacts());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, " Can not find: " + cut.string());
 }
 
 TEST_F(SaverWindowTest, ATooLargeImageIsRefusedWithItsNotice)

@@ -26,7 +26,7 @@ NoticeFacts missing(std::string path)
 {
     NoticeFacts facts;
     facts.imageMissing = true;
-    facts.selectedImagePath = std::move(path);
+    facts.imagePath = std::move(path);
     return facts;
 }
 
@@ -48,7 +48,7 @@ TEST(Notices, TextsAndLinesByCondition)
     const Case cases[] = {
         {"a good 8-bit image", image(256, 8), {}},
         {"too large", tooLarge(image(16, 4)), {{10, large}}},
-        {"missing, built in", missing(""), {{10, " Can not find: "}}},
+        {"missing, no path", missing(""), {{10, " Can not find: "}}},
         {"missing, chosen", missing("/home/u/pics/a.bmp"), {{10, " Can not find: /home/u/pics/a.bmp"}}},
         {"black and white", image(2, 1), {{30, blackWhite}}},
         {"compressed", image(3, 8), {{30, compressed}}},

@@ -117,6 +117,8 @@ TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
         {{(dir / "text.bmp").string()}, "usage"},
         {{"--background", "300,0,0", (dir / "text.bmp").string(), (dir / "o").string()}, "0 to 255"},
         {{"--background"}, "needs a colour"},
+        {{"--bogus", (dir / "text.bmp").string(), (dir / "o").string()}, "unknown option '--bogus'"},
+        {{"-x", (dir / "text.bmp").string(), (dir / "o").string()}, "unknown option '-x'"},
     };
     for (const Case& c : cases) {
         const ToolRun run = preview(c.args);
@@ -124,6 +126,31 @@ TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "o"));
+}
+
+TEST(VantrelFrames, HelpSaysHowToUseItAndExitsZero)
+{
+    for (const char* ask : {"--help", "-h"}) {
+        const ToolRun run = preview({ask});
+        EXPECT_EQ(run.code, 0) << ask;
+        EXPECT_EQ(run.err, "");
+        for (const char* text : {"Usage: vantrel-frames", "PICTURE OUTDIR", "--background R,G,B", "--fit", "twirl-2.bmp"})
+            EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    }
+}
+
+// Only the output folder itself is made: a mistyped parent makes no tree of folders.
+TEST(VantrelFrames, MakesTheOutputFolderButNoParents)
+{
+    TempDir dir;
+    testsupport::writeFile(dir / "in.bmp", picture(8));
+    const ToolRun nested = preview({(dir / "in.bmp").string(), (dir / "missing" / "sub").string()});
+    EXPECT_EQ(nested.code, 1);
+    EXPECT_NE(nested.err.find((dir / "missing" / "sub").string() + ": cannot make the folder"), std::string::npos) << nested.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    const ToolRun plain = preview({(dir / "in.bmp").string(), (dir / "out").string()});
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "twirl-2.bmp"));
 }
 
 TEST(VantrelFrames, TheProgramRunsTheSame)

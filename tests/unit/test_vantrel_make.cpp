@@ -5,6 +5,7 @@
 #include "support/PictureFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
+#include "unit/test_image_bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,11 @@ TEST_F(VantrelMakeTest, BadCommandLinesAreRefused)
         {{"--effects", "flip,", picture, out}, "bad effect list 'flip,'"},
         {{"--effects", "", picture, out}, "bad effect list ''"},
         {{"", out}, "a file name cannot be empty"},
+        {{"--description", "a\nb", picture, out}, "the description cannot hold control characters"},
+        {{"--description=tab\there", picture, out}, "the description cannot hold control characters"},
+        {{"--description", "carriage\r", picture, out}, "the description cannot hold control characters"},
+        {{"--description", "del\x7F", picture, out}, "the description cannot hold control characters"},
+        {{"--description", "next line \u0085", picture, out}, "the description cannot hold control characters"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -158,6 +164,75 @@ TEST_F(VantrelMakeTest, WritesTheSaverAsChosen)
         takeFromMade(config, 28);
         EXPECT_TRUE(std::equal(outside.begin(), outside.end(), made.begin()));
         EXPECT_TRUE(Bytes(made.begin() + layout.executablePartSize, made.end()) == image);
+    }
+}
+
+// The picture is loaded as the saver will load it before anything is written.
+TEST_F(VantrelMakeTest, AFileTheSaverCannotShowIsRefusedAndNothingWritten)
+{
+    auto unknownBits = bmptest::makeBmp(bmptest::recipe(4, 4, 8));
+    testsupport::put16(unknownBits, 28, 7);
+    const auto whole = bmptest::makeBmp(bmptest::recipe(20, 10, 24));
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an empty file", {}, "the file is too short to be a bitmap"},
+        {"a text", Bytes{'#', ' ', 'V', 'a', 'n', 't', 'r', 'e', 'l', '\n', 'A', ' ', 's', 'a', 'v', 'e', 'r', '\n'},
+            "the file is not a bitmap"},
+        {"a bitmap cut inside its header", Bytes(whole.begin(), whole.begin() + 30), "the file ends inside its info header"},
+        {"an unknown bit count", unknownBits, "the bits per pixel are not 1, 4, 8, 16, 24 or 32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto in = dir / "in.bmp";
+        const auto out = dir / "out.scr";
+        writeFile(in, c.bytes);
+        const auto result = run({in.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("vantrel-make: " + in.string() + ": " + c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("no saver written"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// A picture the saver shows only still, or not at all, is written, and the warning says what
+// the saver will show.
+TEST_F(VantrelMakeTest, APictureShownOtherwiseThanAskedIsWrittenWithAWarning)
+{
+    auto compressed = bmptest::recipe(4, 4, 8);
+    compressed.compression = 1; // RLE8: each row one run of four, then end of line; end of bitmap
+    compressed.rawBits = {4, 5, 0, 0, 4, 5, 0, 0, 4, 5, 0, 0, 4, 5, 0, 0, 0, 1};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"too large", bmptest::makeBmp(bmptest::recipe(400, 251, 8)), "the bitmap is 400 x 251 pixels, more than 100,000: the saver will not show it"},
+        {"compressed", bmptest::makeBmp(compressed), "a compressed bitmap: the saver shows it still"},
+        {"black-and-white", bmptest::makeBmp(bmptest::recipe(16, 8, 1)), "a black-and-white bitmap"},
+        {"16-bit", bmptest::makeBmp(bmptest::recipe(16, 8, 16)), "a 16-bit bitmap: the saver shows it still"},
+        {"32-bit", bmptest::makeBmp(bmptest::recipe(16, 8, 32)), "a 32-bit bitmap: the saver shows it still"},
+        {"shown as asked", bmptest::makeBmp(bmptest::recipe(16, 8, 4)), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto in = dir / "in.bmp";
+        const auto out = dir / "out.scr";
+        fs::remove(out);
+        writeFile(in, c.bytes);
+        const auto result = run({in.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        ASSERT_TRUE(fs::exists(out));
+        EXPECT_EQ(fs::file_size(out), layout.executablePartSize + c.bytes.size());
+        if (c.says)
+            EXPECT_NE(result.err.find("vantrel-make: warning: " + in.string() + ": " + c.says), std::string::npos) << result.err;
+        else
+            EXPECT_EQ(result.err, "");
     }
 }
 

@@ -91,8 +91,16 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
 {
     Request request;
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--fit") {
+        if (optionsEnded || args[i].size() < 2 || args[i][0] != '-') {
+            positional.push_back(args[i]);
+        } else if (args[i] == "--") {
+            optionsEnded = true;
+        } else if (args[i] == "--help" || args[i] == "-h") {
+            request.showHelp = true;
+            return request;
+        } else if (args[i] == "--fit") {
             request.fit = true;
         } else if (args[i] == "--background") {
             if (i + 1 >= args.size()) {
@@ -106,7 +114,8 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
             }
             request.background = *colour;
         } else {
-            positional.push_back(args[i]);
+            error = "unknown option '" + args[i] + "'";
+            return std::nullopt;
         }
     }
     if (positional.size() != 2) {
@@ -154,10 +163,12 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
     }
     source.applyCompressedMarker();
 
+    // Only the folder itself is made: a mistyped parent is an error, not a tree of new folders.
     std::error_code ec;
-    std::filesystem::create_directories(request.outputDir, ec);
+    std::filesystem::create_directory(request.outputDir, ec);
     if (!std::filesystem::is_directory(request.outputDir)) {
-        err << "vantrel-frames: " << request.outputDir << ": cannot make the folder\n";
+        err << "vantrel-frames: " << request.outputDir << ": cannot make the folder"
+            << (ec ? ": " + ec.message() : std::string()) << "\n";
         return CannotWrite;
     }
 
@@ -196,6 +207,23 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
     return 0;
 }
 
+const char* FramePreview::helpText()
+{
+    return "Usage: vantrel-frames [OPTION]... PICTURE OUTDIR\n"
+           "Write every effect frame the saver computes for PICTURE (a Windows bitmap, or a PNG,\n"
+           "JPEG, GIF or WebP picture made into one as vantrel-make does) into the folder OUTDIR:\n"
+           "twirl-2.bmp ... twirl-9.bmp, flip-2.bmp ... flip-9.bmp, invert-2.bmp ... invert-9.bmp.\n"
+           "OUTDIR is made if it does not exist; its parent folder must.\n"
+           "\n"
+           "  --background R,G,B  the saver's background colour, which the frames show around\n"
+           "                      the turned picture (default 192,192,192, light grey)\n"
+           "  --fit               scale or convert the picture as vantrel-make --fit does\n"
+           "  -h, --help          show this help and exit\n"
+           "\n"
+           "Exit status: 0 when every frame was written, 1 when one could not be written,\n"
+           "2 for a bad command line or a picture that cannot be read.\n";
+}
+
 int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string error;
@@ -205,6 +233,10 @@ int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, 
         if (error != Usage)
             err << Usage << "\n";
         return BadInput;
+    }
+    if (request->showHelp) {
+        out << helpText();
+        return 0;
     }
     return run(*request, out, err);
 }

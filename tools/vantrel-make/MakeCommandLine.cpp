@@ -47,6 +47,19 @@ std::optional<BackgroundColor> parseColour(const std::string& text)
     return BackgroundColor{*red, *green, *blue};
 }
 
+// C0 controls, DEL, and the C1 controls as UTF-8 writes them (C2 80 to C2 9F).
+bool holdsControlCharacter(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
 std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -127,6 +140,10 @@ MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments
             if (none && effects.size() > 1)
                 return refuse("bad effect list '" + value + "': 'none' cannot be combined with other effects");
         } else {
+            // The description names the saver's section in CONTROL.INI and its line in the
+            // screen-saver list: a line break or another control character has no place there.
+            if (holdsControlCharacter(value))
+                return refuse("the description cannot hold control characters (a line break, a tab, ...)");
             choices.description = value;
         }
     }
@@ -156,7 +173,8 @@ const char* MakeCommandLine::helpText()
            "                      choice of twirl, flip and invert, or none (default: all three)\n"
            "  --description TEXT  the name the screen-saver list shows; only its first 30\n"
            "                      characters are kept, and a character outside the Windows\n"
-           "                      Western code page becomes '?' (default: empty)\n"
+           "                      Western code page becomes '?'; control characters (a\n"
+           "                      line break, a tab) are refused (default: empty)\n"
            "  --fit               make the picture one the effects turn: scale a picture of\n"
            "                      more than 100,000 pixels down to fit (keeping its aspect),\n"
            "                      and convert a bitmap of 1, 16 or 32 bits or a compressed\n"
@@ -167,8 +185,14 @@ const char* MakeCommandLine::helpText()
            "OUTPUT is written exactly as named: no extension is added. The saver is written\n"
            "whole or not at all, and an existing OUTPUT is replaced only when it is.\n"
            "\n"
+           "The saver's bitmap is loaded as the saver will load it before anything is written:\n"
+           "one the saver cannot show is refused; one it shows only still, or not at all (too\n"
+           "large, compressed, black-and-white, 16- or 32-bit), is written with a warning\n"
+           "that says what the saver will show.\n"
+           "\n"
            "Exit status: 0 when the saver was written, 1 when it could not be written,\n"
-           "2 for a bad command line or a file that is no picture it can read.\n";
+           "2 for a bad command line, or a file that is no picture it can read or a bitmap\n"
+           "the saver cannot show (nothing is written).\n";
 }
 
 }

@@ -1,6 +1,7 @@
 // vantrel-make: writes a new saver file from a picture, without the configuration dialog.
 #include "tools/vantrel-make/MakeCommandLine.h"
 #include "tools/vantrel-make/MasterLocation.h"
+#include "tools/vantrel-make/PictureCheck.h"
 
 #include "image/ChosenPicture.h"
 #include "platform/system/TextCodec.h"
@@ -23,14 +24,12 @@ int fail(const std::string& message, int code = ExitFailed)
 
 std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
 
-// What the saver will do with a picture whose offer was not taken.
-std::string stillNote(const vantrel::ChosenPicture& picture)
+// How --fit would make a picture whose offer was not taken one the effects turn.
+std::string fitHint(const vantrel::ChosenPicture& picture)
 {
     if (picture.offer() == vantrel::ChosenPicture::Offer::ScaleDown)
-        return picture.path() + " is " + sizeText(picture.size()) + " pixels, more than the 100,000 the effects turn: "
-            + "the saver shows it still (--fit scales it down to " + sizeText(picture.fittedSize()) + ")";
-    return picture.path() + " is " + picture.form() + ", which the effects do not turn: the saver shows it still "
-        + "(--fit converts it to " + std::to_string(picture.convertedBitCount()) + " bits)";
+        return " (--fit scales it down to " + sizeText(picture.fittedSize()) + ")";
+    return " (--fit converts it to " + std::to_string(picture.convertedBitCount()) + " bits)";
 }
 
 }
@@ -62,12 +61,9 @@ int main(int argc, char** argv)
     if (!opened.picture)
         return fail(choices.imagePath + ": " + opened.problem, ExitUsage);
     vantrel::ChosenPicture& picture = *opened.picture;
-    if (picture.offer() != vantrel::ChosenPicture::Offer::None) {
-        if (!choices.fit)
-            std::fprintf(stderr, "vantrel-make: note: %s\n", stillNote(picture).c_str());
-        else if (!picture.takeOffer())
-            return fail(choices.imagePath + ": there is not enough memory to scale or convert the picture");
-    }
+    const bool offered = picture.offer() != vantrel::ChosenPicture::Offer::None;
+    if (offered && choices.fit && !picture.takeOffer())
+        return fail(choices.imagePath + ": there is not enough memory to scale or convert the picture");
     vantrel::SaverWriter::Settings settings;
     settings.backgroundColor = choices.backgroundColor;
     settings.flipImage = choices.flipImage;
@@ -76,11 +72,24 @@ int main(int argc, char** argv)
     // The saver keeps single-byte Windows codes; cut after converting, so 30 means characters.
     settings.description = platform::utf8ToWindows1252(choices.description).substr(0, vantrel::SaverFileLayout::LongestDescription);
 
-    const vantrel::SaverWriter writer(master, *layout);
+    // The bitmap the saver will carry is loaded as the saver will load it: one it cannot show
+    // is refused before anything is written, one it shows otherwise than asked is written with
+    // a warning that says what it will show.
     const auto bitmap = picture.bitmapFor(choices.backgroundColor);
+    const auto check = bitmap ? vantrel::make::PictureCheck::ofBitmap(*bitmap)
+                              : vantrel::make::PictureCheck::ofFile(choices.imagePath);
+    if (!check.refusal.empty())
+        return fail(choices.imagePath + ": " + check.refusal + "; no saver written", ExitUsage);
+
+    const vantrel::SaverWriter writer(master, *layout);
     const auto result = bitmap ? writer.write(choices.outputPath, *bitmap, settings)
                                : writer.write(choices.outputPath, choices.imagePath, settings);
     if (!result.written())
         return fail(result.message);
+    if (!check.warning.empty()) {
+        const std::string hint = offered && !picture.offerTaken() ? fitHint(picture) : "";
+        std::fprintf(stderr, "vantrel-make: warning: %s: %s%s\n", choices.imagePath.c_str(), check.warning.c_str(),
+                     hint.c_str());
+    }
     return ExitWritten;
 }
