@@ -140,6 +140,9 @@ LResult SaverWindow::windowProc(const Message& message)
     case WM_SIZE:
         onHostResized();
         return 0;
+    case WM_DISPLAYCHANGE:
+        tick_.screenChanged();
+        return defaultProcessing(message);
     default:
         return SaverWindowBase::windowProc(message);
     }

@@ -19,6 +19,7 @@ SaverWindowBase::SaverWindowBase(Window* parent, std::string title, std::optiona
     popup.caption = false;
     popup.systemMenu = false;
     popup.border = false;
+    popup.saverScreen = !host; // a host's window is the host's to keep on top
     setStyle(popup);
 }
 
@@ -71,6 +72,10 @@ LResult SaverWindowBase::defaultProcessing(const Message& message)
         }
         break;
     }
+    case WM_DISPLAYCHANGE:
+        // A monitor came or went: the window covers the desktop as it is now.
+        moveWindow(Display::desktopRect(), true);
+        break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:

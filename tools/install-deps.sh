@@ -11,6 +11,7 @@ packages=(
   libxcb1-dev
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps
   xscreensaver xsecurelock
+  libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm
   fonts-liberation fonts-dejavu-core
   libxcb1-dev libxcb-screensaver0-dev dbus-daemon libglib2.0-bin x11-xserver-utils desktop-file-utils
 )

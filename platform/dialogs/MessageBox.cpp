@@ -5,6 +5,7 @@
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/system/TextCodec.h"
 #include "platform/drawing/qt/TextRenderer.h"
+#include "platform/windows/qt/NativeWindow.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -86,9 +87,14 @@ public:
 protected:
     void setupWindow() override
     {
-        // In the middle of the screen, as the system's boxes come up.
+        // Centred over its owner where it has one on the desktop; otherwise (and over the saver
+        // screen, which spans every monitor) in the middle of the main screen.
         QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+        QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+        const Window* owner = parent();
+        const QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : nullptr;
+        if (ownerWidget && ownerWidget->isVisible() && !owner->style().saverScreen)
+            area = ownerWidget->geometry();
         const Rect r = windowRect();
         const int left = area.left() + (area.width() - r.width()) / 2;
         const int top = area.top() + (area.height() - r.height()) / 2;

@@ -14,12 +14,14 @@ namespace platform {
 Rect Display::desktopRect()
 {
     Gui::ensure();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // Every monitor together, as RandR lists them; the desktop's rectangle starts at (0, 0),
+    // so a monitor that does not starts where it lies.
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens())
+        all |= screen->geometry();
+    if (all.isEmpty())
         return {0, 0, 640, 480};
-    // Every screen together; the desktop's rectangle starts at (0, 0).
-    const QRect all = screen->virtualGeometry();
-    return {0, 0, all.width(), all.height()};
+    return {0, 0, all.x() + all.width(), all.y() + all.height()};
 }
 
 int Display::bitsPerPixel() { return displayBitsPerPixel(); }
@@ -34,23 +36,47 @@ Point Display::cursorPos()
 }
 
 namespace {
+
 int cursorCount = 0;
+int boxesUp = 0;
+bool blanked = false;
+
+// The pointer is hidden over every window of the program while the count is below zero,
+// except while a box is up over the hidden pointer: its user must see where to click. Windows
+// whose class cursor is invisible keep it hidden over themselves either way.
+void applyCursor()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return; // without a GUI yet there is no pointer to hide; the count still balances
+    const bool hide = cursorCount < 0 && boxesUp == 0;
+    if (hide && !blanked)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    else if (!hide && blanked)
+        QGuiApplication::restoreOverrideCursor();
+    blanked = hide;
+}
+
 }
 
 int Cursor::show(bool visible)
 {
-    const int before = cursorCount;
     cursorCount += visible ? 1 : -1;
-    // Without a GUI yet there is no pointer to hide; the count still balances.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return cursorCount;
-    if (before >= 0 && cursorCount < 0)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    else if (before < 0 && cursorCount >= 0)
-        QGuiApplication::restoreOverrideCursor();
+    applyCursor();
     return cursorCount;
 }
 
 int Cursor::displayCount() { return cursorCount; }
+
+void Cursor::setBoxUp(bool up)
+{
+    boxesUp += up ? 1 : -1;
+    applyCursor();
+}
+
+bool Cursor::isBlanked() { return blanked; }
+
+void Cursor::guiStarted() { applyCursor(); }
+
+void Cursor::guiStopped() { blanked = false; }
 
 }

@@ -19,6 +19,14 @@ class Cursor {
 public:
     static int show(bool visible);
     static int displayCount();
+
+    // A box over the saver screen is up (or gone again): the pointer shows over it meanwhile.
+    static void setBoxUp(bool up);
+    // Whether the pointer is hidden over every window now.
+    static bool isBlanked();
+    // The GUI toolkit started or went: a pointer hidden before it existed is hidden now.
+    static void guiStarted();
+    static void guiStopped();
 };
 
 }

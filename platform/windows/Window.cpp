@@ -3,6 +3,7 @@
 #include "platform/events/EventLoop.h"
 #include "platform/windows/qt/Gui.h"
 #include "platform/windows/qt/NativeWindow.h"
+#include "platform/windows/qt/ScreenGuard.h"
 #include "platform/x11/qt/HostedNativeWindow.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,7 @@ Window::Window(Window* parent, std::string title) : parent_(parent), title_(std:
 Window::~Window()
 {
     EventLoop::current().forget(this);
+    ScreenGuard::instance().forget(*this);
     if (native_) {
         Gui::detach(this);
         native_.reset(); // the native window goes last, after every derived destructor
@@ -63,7 +65,11 @@ bool Window::create()
     Qt::WindowFlags flags = Qt::Window;
     if (style_.popup)
         flags |= Qt::FramelessWindowHint;
-    if (topmost_)
+    // A saver screen is what screen savers on X are: a window no window manager manages, so
+    // none can frame, fit, iconify or list it; it keeps itself on top.
+    if (style_.saverScreen)
+        flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+    else if (topmost_)
         flags |= Qt::WindowStaysOnTopHint;
     if (!native_ || !native_->realize(flags, windowClass.cursor == CursorShape::Invisible)) {
         native_.reset();
@@ -78,8 +84,14 @@ bool Window::create()
 
 void Window::show(ShowCommand command)
 {
-    if (native_)
-        native_->setVisible(command != ShowCommand::Hide);
+    if (!native_)
+        return;
+    const bool visible = command != ShowCommand::Hide;
+    if (!visible)
+        ScreenGuard::instance().forget(*this);
+    native_->setVisible(visible);
+    if (visible && style_.saverScreen)
+        ScreenGuard::instance().cover(*this);
 }
 
 void Window::destroy()
@@ -88,6 +100,7 @@ void Window::destroy()
         return;
     destroyed_ = true;
     EventLoop::current().forget(this);
+    ScreenGuard::instance().forget(*this);
     if (native_)
         native_->setVisible(false);
     if (onDestroyed)

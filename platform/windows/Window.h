@@ -26,6 +26,9 @@ struct WindowStyle {
     bool border = true;
     bool modalFrame = false;
     bool child = false;
+    // The saver screen: over every monitor, beyond the window manager's reach, above every other
+    // window and holding the keyboard and pointer while it shows.
+    bool saverScreen = false;
 };
 
 enum class CursorShape { Arrow, Invisible };

@@ -8,7 +8,10 @@
 #include "platform/dialogs/DrawItemStruct.h"
 #include "platform/system/TextCodec.h"
 #include "platform/drawing/qt/TextRenderer.h"
+#include "platform/windows/qt/ScreenGuard.h"
+#include "platform/x11/qt/MotifHints.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -49,7 +52,8 @@ bool isFrame(const ControlTemplate& control)
 
 DialogNative::DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, const DialogUnits& units)
     : NativeWindow(owner), dialog_(owner), template_(dialogTemplate), units_(units),
-      gdiFont_(DialogUnits::fontOf(dialogTemplate.font)), font_(TextRenderer::qtFont(gdiFont_))
+      gdiFont_(DialogUnits::fontOf(dialogTemplate.font)), font_(TextRenderer::qtFont(gdiFont_)),
+      overSaver_(ScreenGuard::instance().saverScreen() != nullptr)
 {
     auto top = std::make_unique<DialogWidget>(*this);
     top->setFont(font_);
@@ -121,6 +125,10 @@ void DialogNative::widenClippedCheckBoxes(QWidget* top)
 Qt::WindowFlags DialogNative::windowFlags(Qt::WindowFlags standard) const
 {
     const DialogStyle& style = template_.style;
+    // Over the saver screen no window manager may minimise, move or close a box either: it is
+    // unmanaged like the saver, which keeps it above itself.
+    if (overSaver_)
+        return Qt::Dialog | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
     Qt::WindowFlags flags = Qt::Dialog | (standard & Qt::WindowStaysOnTopHint);
     if (!style.caption)
         return flags | Qt::FramelessWindowHint;
@@ -138,21 +146,30 @@ void DialogNative::setTitle(const std::string& title)
 
 void DialogNative::setVisible(bool visible)
 {
-    if (!visible)
+    if (!visible) {
         setInputGrab(false);
+        ScreenGuard::instance().popBox(dialog_);
+    }
     if (visible)
         keepAboveOwner();
     NativeWindow::setVisible(visible);
-    if (visible)
+    if (visible) {
+        if (overSaver_)
+            ScreenGuard::instance().pushBox(dialog_);
         focusFirstTabStop();
+    }
 }
 
 void DialogNative::keepAboveOwner()
 {
-    // An owned box stays above its owner: the window manager is told whose it is.
+    // An owned box stays above its owner: the window manager is told whose it is. A box without
+    // an owner belongs to the saver screen it is shown over, or else to the program's window it
+    // opens from, so that it never hides behind that window.
     Window* owner = dialog_.parent();
-    QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : nullptr;
-    if (!ownerWidget || !ownerWidget->windowHandle() || !widget())
+    if (!owner)
+        owner = ScreenGuard::instance().saverScreen();
+    QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : QApplication::activeWindow();
+    if (!ownerWidget || ownerWidget == widget() || !ownerWidget->windowHandle() || !widget())
         return;
     widget()->winId(); // makes the window handle
     if (QWindow* window = widget()->windowHandle())
@@ -171,8 +188,13 @@ void DialogNative::setTopmost(bool topmost)
 
 void DialogNative::setModal(bool modal)
 {
-    if (widget())
-        widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (!widget())
+        return;
+    widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (modal && !overSaver_) {
+        widget()->winId(); // makes the window, whose hints the window manager reads when it maps
+        x11::MotifHints::setModalDialog(widget()->winId(), template_.style.caption, template_.style.systemMenu);
+    }
 }
 
 void DialogNative::setInputGrab(bool grab)
@@ -186,6 +208,9 @@ void DialogNative::setInputGrab(bool grab)
     // Headless platforms have no other programs to keep out, and no grab to take.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    // Over the saver screen the screen's keeper moves the grab to the box and back.
+    if (overSaver_)
         return;
     window->setKeyboardGrabEnabled(grab);
     window->setMouseGrabEnabled(grab);

@@ -30,8 +30,11 @@ public:
     void setVisible(bool visible) override;
     void setTopmost(bool topmost) override;
 
-    // Modal boxes block input to every other window of the program while they are up.
+    // Modal boxes block input to every other window of the program while they are up; the
+    // window manager offers no minimise or maximise for them.
     void setModal(bool modal);
+    // Shown over the saver screen: beyond the window manager's reach, like it.
+    bool isOverSaverScreen() const { return overSaver_; }
     // Keeps every other program from keyboard and mouse input while the box is up.
     void setInputGrab(bool grab);
 
@@ -64,6 +67,7 @@ private:
     std::vector<int> ids_;
     bool grabbed_ = false;
     bool detached_ = false;
+    bool overSaver_ = false;
 };
 
 }

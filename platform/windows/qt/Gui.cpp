@@ -5,6 +5,7 @@
 #include "platform/windows/Display.h"
 #include "platform/windows/GuiSession.h"
 #include "platform/windows/qt/NativeWindow.h"
+#include "platform/windows/qt/ScreenGuard.h"
 #include "platform/windows/Window.h"
 
 #include <QCursor>
@@ -26,8 +27,8 @@ Gui& Gui::ensure()
 {
     QtApplication::ensure();
     // A pointer hidden before the GUI existed stays hidden now that it does.
-    if (QtApplication::takeFresh() && Cursor::displayCount() < 0 && !QGuiApplication::overrideCursor())
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    if (QtApplication::takeFresh())
+        Cursor::guiStarted();
     TerminationSignals::watchInEventLoop();
     static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
     EventLoop::current().setSystemEvents(gui);
@@ -48,6 +49,7 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
 
 void Gui::present()
 {
+    ScreenGuard::instance().keep();
     for (Window* window : std::vector<Window*>(windows_)) {
         const Rect dirty = window->takeDirty();
         if (!dirty.isEmpty() && window->native())
@@ -76,7 +78,9 @@ GuiSession::~GuiSession()
 {
     EventLoop::current().reset();
     EventLoop::current().setSystemEvents(nullptr);
+    ScreenGuard::instance().reset();
     QtApplication::takeDown();
+    Cursor::guiStopped();
 }
 
 }

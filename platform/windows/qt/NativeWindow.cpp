@@ -55,6 +55,12 @@ void NativeWindow::setTopmost(bool topmost)
 {
     if (!widget_)
         return;
+    // A window beyond the window manager's reach has no stacking layers to join: it is raised.
+    if (widget_->windowFlags() & Qt::X11BypassWindowManagerHint) {
+        if (topmost && widget_->isVisible())
+            widget_->raise();
+        return;
+    }
     const bool wasVisible = widget_->isVisible();
     widget_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
     if (wasVisible)

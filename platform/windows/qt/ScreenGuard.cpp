@@ -1,0 +1,202 @@
+#include "platform/windows/qt/ScreenGuard.h"
+
+#include "platform/events/EventLoop.h"
+#include "platform/windows/Display.h"
+#include "platform/windows/qt/NativeWindow.h"
+#include "platform/windows/Window.h"
+#include "platform/x11/qt/XcbLink.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Another client's grab that lasts less than this (a menu, a drag) is waited out attempt by
+// attempt; after it the grab is tried now and then, for as long as the saver runs.
+constexpr std::int32_t EagerRetryMs = 1500;
+constexpr std::int32_t PatientRetryMs = 500;
+
+QWindow* qtWindowOf(const Window& window)
+{
+    QWidget* widget = window.native() ? window.native()->widget() : nullptr;
+    return widget ? widget->windowHandle() : nullptr;
+}
+
+xcb_window_t idOf(const Window& window)
+{
+    QWindow* q = qtWindowOf(window);
+    return q ? xcb_window_t(q->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::uint32_t now() { return EventLoop::current().now(); }
+
+bool onX() { return x11::XcbLink::connection() != nullptr; }
+
+}
+
+ScreenGuard& ScreenGuard::instance()
+{
+    static ScreenGuard guard;
+    return guard;
+}
+
+void ScreenGuard::cover(Window& saver)
+{
+    if (saver_ == &saver)
+        return;
+    saver_ = &saver;
+    grabbed_ = nullptr;
+    grabWantedSince_ = now();
+    nextGrabAttempt_ = grabWantedSince_;
+    watchMonitors();
+    if (!onX())
+        return;
+    if (!watch_)
+        watch_ = std::make_unique<x11::StackWatch>();
+    restoreWanted_ = true;
+    keep();
+}
+
+void ScreenGuard::uncover(Window& saver)
+{
+    if (saver_ != &saver)
+        return;
+    // The input goes back to whoever had it before, not to a window that is going away.
+    if (QWindow* q = grabbed_ && onX() ? qtWindowOf(*grabbed_) : nullptr) {
+        q->setKeyboardGrabEnabled(false);
+        q->setMouseGrabEnabled(false);
+    }
+    saver_ = nullptr;
+    grabbed_ = nullptr;
+    monitorContext_.reset();
+}
+
+void ScreenGuard::pushBox(Window& box)
+{
+    if (!saver_ || isBox(box))
+        return;
+    boxes_.push_back(&box);
+    Cursor::setBoxUp(true);
+    grabWantedSince_ = now();
+    nextGrabAttempt_ = grabWantedSince_;
+    restoreWanted_ = true;
+    keep();
+}
+
+void ScreenGuard::popBox(Window& box)
+{
+    auto found = std::find(boxes_.begin(), boxes_.end(), &box);
+    if (found == boxes_.end())
+        return;
+    boxes_.erase(found);
+    Cursor::setBoxUp(false);
+    // Taken back while the box is still mapped: the grab moves, with no gap for other clients.
+    if (grabbed_ == &box)
+        grabbed_ = nullptr;
+    grabWantedSince_ = now();
+    nextGrabAttempt_ = grabWantedSince_;
+    keep();
+}
+
+bool ScreenGuard::isBox(const Window& window) const
+{
+    return std::find(boxes_.begin(), boxes_.end(), &window) != boxes_.end();
+}
+
+void ScreenGuard::forget(Window& window)
+{
+    popBox(window);
+    uncover(window);
+}
+
+void ScreenGuard::reset()
+{
+    while (!boxes_.empty())
+        popBox(*boxes_.back());
+    if (saver_)
+        uncover(*saver_);
+    watch_.reset();
+}
+
+Window* ScreenGuard::inputOwner() const { return boxes_.empty() ? saver_ : boxes_.back(); }
+
+void ScreenGuard::keep()
+{
+    if (!saver_ || !onX())
+        return;
+    if (watch_ && watch_->takeChanges())
+        restoreWanted_ = true;
+    if (restoreWanted_) {
+        restoreWanted_ = false;
+        restore();
+    }
+    if (grabbed_ != inputOwner())
+        tryGrab();
+}
+
+void ScreenGuard::restore()
+{
+    std::vector<Window*> ours{saver_};
+    ours.insert(ours.end(), boxes_.begin(), boxes_.end());
+    std::vector<xcb_window_t> ids;
+    for (Window* window : ours) {
+        const xcb_window_t id = idOf(*window);
+        if (id == XCB_WINDOW_NONE)
+            continue;
+        ids.push_back(id);
+        // Unmapped by another client: the server took the grab away with it.
+        if (!x11::XcbLink::isMapped(id)) {
+            xcb_map_window(x11::XcbLink::connection(), id);
+            if (grabbed_ == window)
+                grabbed_ = nullptr;
+        }
+    }
+    if (!x11::StackWatch::isOnTop(ids))
+        x11::StackWatch::raiseInOrder(ids);
+}
+
+void ScreenGuard::tryGrab()
+{
+    Window* owner = inputOwner();
+    QWindow* q = owner ? qtWindowOf(*owner) : nullptr;
+    const std::uint32_t t = now();
+    if (!q || std::int32_t(t - nextGrabAttempt_) < 0)
+        return;
+    const bool keyboard = q->setKeyboardGrabEnabled(true);
+    const bool pointer = q->setMouseGrabEnabled(true);
+    if (keyboard && pointer) {
+        grabbed_ = owner;
+        return;
+    }
+    // Another client holds a grab; the window still shows, and takes whatever input reaches it.
+    const bool eager = std::int32_t(t - grabWantedSince_) < EagerRetryMs;
+    nextGrabAttempt_ = t + (eager ? 0 : PatientRetryMs);
+}
+
+void ScreenGuard::watchMonitors()
+{
+    monitorContext_ = std::make_unique<QObject>();
+    QObject* context = monitorContext_.get();
+    auto changed = [this] {
+        if (saver_)
+            saver_->post(WM_DISPLAYCHANGE);
+    };
+    auto follow = [context, changed](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        follow(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [follow, changed](QScreen* screen) {
+        follow(screen);
+        changed();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, changed);
+}
+
+}
