@@ -1,7 +1,5 @@
 #include "display/AnimationTick.h"
 
-#include <algorithm>
-
 namespace vantrel {
 
 using platform::Point;
@@ -26,15 +24,6 @@ TickPlan AnimationTick::Tick(const TickInputs& in, Drawing& drawing)
     return plan;
 }
 
-void AnimationTick::keepOnScreen(const Rect& client, TickPlan& plan)
-{
-    // The desktop changed size: everything is painted afresh, the image kept on the screen.
-    screenChanged_ = false;
-    plan.firstPaint = true;
-    position_->x = std::clamp(position_->x, 0, std::max(0, client.right - plan.sprite.width));
-    position_->y = std::clamp(position_->y, 0, std::max(0, client.bottom - plan.sprite.height));
-}
-
 TickPlan AnimationTick::decide(const TickInputs& in)
 {
     TickPlan plan;
@@ -42,8 +31,6 @@ TickPlan AnimationTick::decide(const TickInputs& in)
     plan.sprite = Size{in.imageSize.width + 2 * Margin, in.imageSize.height + 2 * Margin};
     if (!position_)
         placeFirst(in.client, plan);
-    else if (screenChanged_)
-        keepOnScreen(in.client, plan);
     if (in.imageUnusable) {
         plan.position = *position_;
         return plan; // the background and the notices are all there is to show

@@ -77,15 +77,12 @@ public:
     int frameIndex() const { return frameIndex_; }
     bool resting() const { return resting_; }
     bool firstPaint() const { return firstPaint_; }
-    // The screen changed size: the next tick paints it all again.
-    void screenChanged() { screenChanged_ = position_.has_value(); }
     bool paletteDirty() const { return paletteDirty_; }
     const ScreenCopy& screenCopy() const { return screenCopy_; }
 
 private:
     // The phases of decide, in the order they run.
     void changeSpeed(const TickInputs& in);
-    void keepOnScreen(const platform::Rect& client, TickPlan& plan);
     void placeFirst(const platform::Rect& client, TickPlan& plan);
     void pickCycle(const TickInputs& in, TickPlan& plan);
     void jumpWhileComputing(const TickInputs& in, TickPlan& plan);
@@ -109,7 +106,6 @@ private:
     std::uint32_t restStart_ = 0;
     bool firstPaint_ = true;
     bool paletteDirty_ = false;
-    bool screenChanged_ = false;
 
     FrameBackground background_;
     platform::Brush backgroundBrush_ = platform::Brush::solid(platform::rgb(192, 192, 192));

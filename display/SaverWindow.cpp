@@ -138,11 +138,12 @@ LResult SaverWindow::windowProc(const Message& message)
     case WM_ACTIVATEAPP:
         return defaultProcessing(message);
     case WM_SIZE:
-        onHostResized();
+        onResized();
         return 0;
     case WM_DISPLAYCHANGE:
-        tick_.screenChanged();
-        return defaultProcessing(message);
+        defaultProcessing(message); // the base covers the desktop as it now is
+        onResized();
+        return 0;
     default:
         return SaverWindowBase::windowProc(message);
     }
@@ -231,7 +232,7 @@ AnimationTick::Drawing SaverWindow::drawing()
         state().backgroundColor, source_ && source_->bitCount() == 24};
 }
 
-void SaverWindow::onHostResized()
+void SaverWindow::onResized()
 {
     // The surface was made anew at the new size: paint all of it again; the next tick keeps
     // the picture inside the new edges.

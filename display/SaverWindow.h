@@ -86,7 +86,7 @@ protected:
 
 private:
     void onTimer();
-    void onHostResized();
+    void onResized();
     AnimationTick::Drawing drawing();
     void startOrComputeFrames();
     TickInputs tickInputs() const;

@@ -129,3 +129,38 @@ differs() {
   d=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
   [ "${d%% *}" != "0" ]
 }
+
+# start_wm NAME: a window manager on the display (none: no manager), with a home of its own;
+# returns once it manages windows.
+start_wm() {
+  local wm="$1" i
+  [ "$wm" = none ] && return 0
+  mkdir -p "$WORK/wm-home"
+  case "$wm" in
+    openbox) HOME="$WORK/wm-home" openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    icewm) HOME="$WORK/wm-home" icewm >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) HOME="$WORK/wm-home" xfwm4 --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+    *) fail "no such window manager: $wm" ;;
+  esac
+  PIDS+=("$!")
+  for i in $(seq 200); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  fail "$wm did not start"
+}
+
+XPROBE="$BUILD/tests/vantrel_xprobe"
+
+# not_colour FILE COLOUR [WxH+X+Y]: how many pixels (of that area) are not exactly COLOUR "R,G,B".
+not_colour() {
+  local crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  convert "$1" "${crop[@]}" -fill white -opaque "rgb($2)" -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+# viewable ID: true when the window is mapped and all its ancestors are.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# topmost: the id of the root's topmost child window, as xdotool prints ids.
+topmost() { printf '%d' "$(xwininfo -root -children | awk '/children:/ {getline; print $1; exit}')"; }
