@@ -27,9 +27,9 @@ int readSectionInt(const char* key, int defaultValue)
     return platform::GetPrivateProfileInt(state().settingsSection, key, defaultValue, SettingsFile);
 }
 
-void writeSectionFlag(const char* key, bool on)
+bool writeSectionFlag(const char* key, bool on)
 {
-    platform::WritePrivateProfileString(state().settingsSection.c_str(), key, on ? "1" : "0", SettingsFile);
+    return platform::WritePrivateProfileString(state().settingsSection.c_str(), key, on ? "1" : "0", SettingsFile);
 }
 
 // A value read as 0 switches the effect off; nothing here switches one on.
@@ -63,33 +63,34 @@ void ReadSaverKeys()
     readEffectKey(InvertKey, program.invertImage);
 }
 
-void FlushProfile() { platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
+bool FlushProfile() { return platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
 
 int ReadProtection() { return readSectionInt(ProtectedKey, 0); }
 
-void WriteEffectKeys()
+bool WriteEffectKeys()
 {
     const ProgramState& program = state();
     // A generated saver's effects are fixed in its own file; its section never holds them.
     if (program.saverKind == SaverKind::GeneratedSaver)
-        return;
-    writeSectionFlag(FlipKey, program.flipImage);
-    writeSectionFlag(TwirlKey, program.twirlImage);
-    writeSectionFlag(InvertKey, program.invertImage);
-    FlushProfile();
+        return true;
+    // Every key is tried, and the flush, whatever an earlier one did.
+    bool stored = writeSectionFlag(FlipKey, program.flipImage);
+    stored &= writeSectionFlag(TwirlKey, program.twirlImage);
+    stored &= writeSectionFlag(InvertKey, program.invertImage);
+    return FlushProfile() && stored;
 }
 
-void WriteProtection(bool isProtected)
+bool WriteProtection(bool isProtected)
 {
-    writeSectionFlag(ProtectedKey, isProtected);
-    FlushProfile();
+    const bool stored = writeSectionFlag(ProtectedKey, isProtected);
+    return FlushProfile() && stored;
 }
 
-void WritePassword(std::string_view code)
+bool WritePassword(std::string_view code)
 {
     const std::string value(code);
-    platform::WritePrivateProfileString(PasswordSectionWritten, PasswordKey, value.c_str(), SettingsFile);
-    FlushProfile();
+    const bool stored = platform::WritePrivateProfileString(PasswordSectionWritten, PasswordKey, value.c_str(), SettingsFile);
+    return FlushProfile() && stored;
 }
 
 }

@@ -6,7 +6,8 @@ namespace vantrel {
 
 // The keys this system keeps in CONTROL.INI, read into and written from the program-wide state.
 // Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
-// what was written before anything else runs.
+// what was written before anything else runs. Writers say whether the file took it all: false
+// when a write or the flush failed (the cache may still hold the new values).
 
 // Start-up step one: the shared Password entry, read under "ScreenSaver", at most 40
 // characters. Fills storedPasswordCode, passwordEntryCode and oldPasswordRequired.
@@ -17,20 +18,20 @@ void ReadPasswordEntry();
 void ReadSaverKeys();
 
 // Writes the cached profile to the disk.
-void FlushProfile();
+bool FlushProfile();
 
 // PWProtected of this saver's section, read anew from the file on every call; default 0.
 int ReadProtection();
 
 // FlipImage, TwirlImage and InvertImage from the effect flags, then the flush; the master
-// saver only.
-void WriteEffectKeys();
+// saver only (a generated saver writes nothing and that is no failure).
+bool WriteEffectKeys();
 
 // PWProtected := "1" or "0", then the flush. The in-memory password is not touched.
-void WriteProtection(bool isProtected);
+bool WriteProtection(bool isProtected);
 
 // The shared Password entry, written under "Screensaver" (an empty code stays as an empty
 // value), then the flush.
-void WritePassword(std::string_view code);
+bool WritePassword(std::string_view code);
 
 }

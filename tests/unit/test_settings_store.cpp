@@ -208,4 +208,22 @@ TEST_F(SettingsStore, AFailedFlushKeepsTheWriteInMemoryAndTheFolderIntact)
     EXPECT_EQ(vantrel::ReadProtection(), 1);
 }
 
+TEST_F(SettingsStore, EveryWriterSaysWhetherTheFileTookIt)
+{
+    EXPECT_TRUE(vantrel::WriteProtection(true));
+    EXPECT_TRUE(vantrel::WriteEffectKeys());
+    EXPECT_TRUE(vantrel::WritePassword("kiC"));
+
+    // A folder where the file should be: the flush cannot replace it.
+    fs::remove(windows.controlIni());
+    fs::create_directory(windows.controlIni());
+    EXPECT_FALSE(vantrel::WriteProtection(false));
+    EXPECT_FALSE(vantrel::WriteEffectKeys());
+    EXPECT_FALSE(vantrel::WritePassword(""));
+    EXPECT_FALSE(vantrel::FlushProfile());
+
+    state().saverKind = SaverKind::GeneratedSaver;
+    EXPECT_TRUE(vantrel::WriteEffectKeys()) << "a generated saver has no effect keys to store";
+}
+
 }
