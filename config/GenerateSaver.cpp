@@ -61,13 +61,11 @@ void GenerateSaver(platform::Window* owner)
     const auto target = askTarget(owner);
     if (!target)
         return;
-    {
-        PromptDialog nameBox("NameSaver");
-        if (nameBox.exec() != platform::IDOK)
-            return;
-    }
+    const auto description = PromptDialog("NameSaver").ask();
+    if (!description)
+        return;
     const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
-    const auto settings = SaverWriter::Settings::fromState(s, s.enteredText);
+    const auto settings = SaverWriter::Settings::fromState(s, *description);
     const auto result = s.selectedImageBitmap.empty() ? writer.write(*target, s.selectedImagePath, settings)
                                                       : writer.write(*target, s.selectedImageBitmap, settings);
     if (!result.written()) {

@@ -37,7 +37,6 @@ struct ProgramState {
     bool promptShowing = false;
     bool passwordAccepted = false;
     bool repromptPending = false;
-    std::string enteredText;
 
     std::int16_t idleTickInterval = 0;        // set to 0 by every ChooseMainWindow
 

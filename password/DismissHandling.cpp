@@ -34,10 +34,10 @@ void HandleDismissRequest(platform::Window& saverWindow)
 
     // Set before the modal run and cleared right after: requests handled inside it see it.
     s.promptShowing = true;
-    int endCode = platform::Dialog::Failed;
+    std::optional<std::string> entered;
     {
         PromptDialog prompt("password");
-        endCode = prompt.exec();
+        entered = prompt.ask();
     }
     s.promptShowing = false;
     // Closed under the prompt (nothing was owed): a re-prompt would greet the next saver.
@@ -45,7 +45,7 @@ void HandleDismissRequest(platform::Window& saverWindow)
         return;
 
     // Cancel, a box that could not open, or a wrong password: ask again at the next tick.
-    if (endCode != platform::IDOK || EncodePassword(s.enteredText) != s.storedPasswordCode) {
+    if (!entered || EncodePassword(*entered) != s.storedPasswordCode) {
         s.repromptPending = true;
         return;
     }

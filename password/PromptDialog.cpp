@@ -1,6 +1,7 @@
 #include "password/PromptDialog.h"
 
 #include "core/ProgramState.h"
+#include "platform/dialogs/Controls.h"
 
 namespace vantrel {
 
@@ -30,9 +31,16 @@ void PromptDialog::setupWindow()
     setTopmost(true);
 }
 
+std::optional<std::string> PromptDialog::ask()
+{
+    if (exec() != platform::IDOK)
+        return std::nullopt;
+    return entry_;
+}
+
 void PromptDialog::ok()
 {
-    state().enteredText = itemText(EntryId, EntryBufferSize);
+    entry_ = itemText(EntryId, EntryBufferSize);
     Dialog::ok();
 }
 

@@ -66,13 +66,12 @@ TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTem
 
 TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
 {
-    state().enteredText = "before";
     {
         PromptDialog prompt("password");
         DialogDriver::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
         EXPECT_EQ(prompt.exec(), platform::IDCANCEL);
+        EXPECT_EQ(prompt.entry(), std::nullopt);
     }
-    EXPECT_EQ(state().enteredText, "before");
 
     for (const char* typed : {"Secret1", ""}) {
         PromptDialog prompt("password");
@@ -82,7 +81,7 @@ TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
             driver.key(DialogDriver::Key::Enter); // the default button is OK
         });
         EXPECT_EQ(prompt.exec(), platform::IDOK) << typed;
-        EXPECT_EQ(state().enteredText, typed);
+        EXPECT_EQ(prompt.entry(), typed);
     }
 }
 
@@ -95,7 +94,7 @@ TEST_F(PromptDialogTest, TheEntryIsReadAsIntoA144ByteBuffer)
         d.post(platform::WM_COMMAND, platform::IDOK);
     });
     EXPECT_EQ(prompt.exec(), platform::IDOK);
-    EXPECT_EQ(state().enteredText, std::string(143, 'x'));
+    EXPECT_EQ(prompt.entry(), std::string(143, 'x'));
 }
 
 TEST_F(PromptDialogTest, TheRememberedPromptGoesWithItsBox)
