@@ -4,6 +4,7 @@
 #include "platform/system/LittleEndian.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <variant>
@@ -83,25 +84,61 @@ void flipRows(std::uint8_t* rows, std::size_t stride, std::size_t count)
 
 }
 
+std::uint64_t ImageLoader::pictureExtent(std::span<const std::uint8_t> head, std::uint64_t available)
+{
+    // Enough for the loader to find a header it refuses: the largest header and colour table.
+    constexpr std::uint64_t Refusable = FileHeaderSize + 124 + 4 * PaletteBuffer::MaxEntries;
+    const std::uint64_t limit = std::min(available, MaxPictureBytes);
+    if (head.size() < FileHeaderSize || head[0] != 'B' || head[1] != 'M')
+        return std::min(limit, Refusable);
+    const auto reading = platform::BitmapInfoHeader::read(head.subspan(FileHeaderSize));
+    if (!reading.header)
+        return std::min(limit, Refusable);
+    const platform::BitmapInfoHeader& h = *reading.header;
+    const std::int64_t height = h.height;
+    if (h.width <= 0 || h.width > MaxDimension || height == 0 || std::abs(height) > MaxDimension
+        || !platform::BitmapInfoHeader::isKnownBitCount(h.bitCount) || !compressionFits(h.compression, h.bitCount)
+        || h.coloursUsed > PaletteBuffer::MaxEntries)
+        return std::min(limit, Refusable);
+
+    const std::uint64_t rows = std::uint64_t(std::abs(height));
+    const std::uint64_t pixelStart = std::max<std::uint64_t>(FileHeaderSize + h.infoSize(), platform::readU32(head, 10));
+    // A run of RLE data takes at least one pixel in two bytes, each row ends with two bytes, and
+    // the bitmap with two more.
+    const std::uint64_t pixelBytes = h.compression == 1 || h.compression == 2
+        ? rows * (2 * std::uint64_t(h.width) + 2) + 2
+        : rows * h.rowBytes();
+    return std::min(limit, pixelStart + pixelBytes);
+}
+
 LoadOutcome ImageLoader::LoadImage(const std::string& path, std::uint64_t start, PaletteBuffer& palette)
 {
-    auto file = platform::File::open(path, platform::File::Mode::Read);
+    // Never waits on a pipe, never reads a device that has no end.
+    auto file = platform::File::openRegular(path);
     if (!file)
-        return {std::nullopt, ImageProblem::CannotOpen};
+        return {std::nullopt, errno == EISDIR || errno == EINVAL ? ImageProblem::NotARegularFile : ImageProblem::CannotOpen};
     const std::int64_t length = file->size();
     if (length < 0)
         return {std::nullopt, ImageProblem::CannotOpen};
     if (std::uint64_t(length) < start + FileHeaderSize || !file->seek(std::int64_t(start)))
         return {std::nullopt, ImageProblem::TooShort};
-    FileHeader header{};
-    if (file->read(header.data(), header.size()) < header.size())
+    const std::uint64_t available = std::uint64_t(length) - start;
+    std::array<std::uint8_t, ExtentHeadSize> head{};
+    const std::size_t headRead = file->read(head.data(), std::size_t(std::min<std::uint64_t>(head.size(), available)));
+    if (headRead < FileHeaderSize)
         return {std::nullopt, ImageProblem::TooShort};
+    FileHeader header{};
+    std::copy_n(head.begin(), FileHeaderSize, header.begin());
     if (header[0] != 'B' || header[1] != 'M')
         return {std::nullopt, ImageProblem::NotABitmap};
-    const std::size_t count = std::size_t(std::uint64_t(length) - start - FileHeaderSize);
+    // The picture's own extent, not the rest of the file: a saver file may have anything after it.
+    const std::uint64_t extent = pictureExtent(std::span(head).first(headRead), available);
+    const std::size_t count = std::size_t(extent - FileHeaderSize);
     auto block = platform::MemoryBlock::allocate(count);
     if (!block)
         return {std::nullopt, ImageProblem::OutOfMemory};
+    if (!file->seek(std::int64_t(start + FileHeaderSize)))
+        return {std::nullopt, ImageProblem::TooShort};
     ReadInChunks(*file, *block, count);
     file->close();
     return prepare(header, std::move(*block), palette);
@@ -115,10 +152,11 @@ LoadOutcome ImageLoader::fromFileBytes(std::span<const std::uint8_t> file, Palet
     std::copy_n(file.begin(), FileHeaderSize, header.begin());
     if (header[0] != 'B' || header[1] != 'M')
         return {std::nullopt, ImageProblem::NotABitmap};
-    auto block = platform::MemoryBlock::allocate(file.size() - FileHeaderSize);
+    const std::uint64_t extent = pictureExtent(file.first(std::min(file.size(), ExtentHeadSize)), file.size());
+    auto block = platform::MemoryBlock::allocate(std::size_t(extent - FileHeaderSize));
     if (!block)
         return {std::nullopt, ImageProblem::OutOfMemory};
-    std::copy(file.begin() + FileHeaderSize, file.end(), block->data());
+    std::copy(file.begin() + FileHeaderSize, file.begin() + std::ptrdiff_t(extent), block->data());
     return prepare(header, std::move(*block), palette);
 }
 

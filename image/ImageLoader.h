@@ -3,6 +3,7 @@
 #include "image/ImageProblem.h"
 #include "image/PaletteBuffer.h"
 #include "image/SourceImage.h"
+#include "platform/drawing/DibDecoder.h"
 #include "platform/system/File.h"
 #include "platform/system/MemoryBlock.h"
 
@@ -32,12 +33,24 @@ public:
     static constexpr std::size_t FileHeaderSize = 14;
     static constexpr std::size_t ChunkSize = 16384;
     static constexpr std::int32_t MaxDimension = 32767;
+    // The largest picture the saver can show is DibDecoder::maxPixels pixels of 32 bits; no
+    // file is read further than twice that, whatever its headers claim.
+    static constexpr std::uint64_t MaxPictureBytes = 2 * std::uint64_t(platform::DibDecoder::maxPixels) * 4;
+    // What pictureExtent needs to see: the file header and the largest info header.
+    static constexpr std::size_t ExtentHeadSize = FileHeaderSize + 124;
 
     // The file at `path`, from `start` on: 0 for a chosen bitmap file, the image tail's offset
     // for the saver's own file. Fills `palette` from the colour table.
     static LoadOutcome LoadImage(const std::string& path, std::uint64_t start, PaletteBuffer& palette);
     // The same checks and result for the bytes of a whole bitmap file.
     static LoadOutcome fromFileBytes(std::span<const std::uint8_t> file, PaletteBuffer& palette);
+
+    // How many bytes from its start a bitmap file holds by its own headers: headers, colour
+    // table and pixel rows (for compressed data, the most its runs can take for its size). A
+    // file whose headers make no sense holds no more than the loader needs to say so. Never more
+    // than `available`, the bytes there are, nor than MaxPictureBytes. `head`: the file's first
+    // ExtentHeadSize bytes, or all of it when it is shorter.
+    static std::uint64_t pictureExtent(std::span<const std::uint8_t> head, std::uint64_t available);
 
     // Reads `count` bytes from the file's position into the start of the block, in pieces of
     // ChunkSize. Short reads leave the rest of the (zero-filled) block as it is.

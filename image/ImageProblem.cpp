@@ -7,6 +7,7 @@ std::string_view describe(ImageProblem problem)
     switch (problem) {
     case ImageProblem::None: return "no problem";
     case ImageProblem::CannotOpen: return "the file cannot be opened";
+    case ImageProblem::NotARegularFile: return "it is not a regular file (a pipe, a device or a folder)";
     case ImageProblem::TooShort: return "the file is too short to be a bitmap";
     case ImageProblem::NotABitmap: return "the file is not a bitmap (it does not begin with \"BM\")";
     case ImageProblem::OutOfMemory: return "there is not enough memory for the image";

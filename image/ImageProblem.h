@@ -9,6 +9,7 @@ namespace vantrel {
 enum class ImageProblem {
     None,
     CannotOpen,
+    NotARegularFile,     // a pipe, a device or a folder: no picture, or one that never ends
     TooShort,            // fewer than 14 bytes: no file header (also a saver file without an image)
     NotABitmap,          // the file does not begin with "BM"
     OutOfMemory,

@@ -1,5 +1,6 @@
 #include "saverfile/SaverWriter.h"
 
+#include "image/ImageLoader.h"
 #include "platform/system/File.h"
 #include "platform/system/ReplacementFile.h"
 
@@ -87,16 +88,34 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
         return std::nullopt;
     };
     steps.append = [&](platform::File& target) -> std::optional<Result> {
+        // The picture's own extent, from its headers: what lies after it is no part of it, and a
+        // file that claims more than any picture the saver can show is refused, not copied.
+        const std::int64_t size = picture->size();
+        if (size < 0)
+            return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
+        std::vector<std::uint8_t> head(ImageLoader::ExtentHeadSize);
+        errno = 0;
+        head.resize(picture->read(head.data(), head.size()));
+        if (errno != 0)
+            return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
+        const std::uint64_t extent = ImageLoader::pictureExtent(head, std::uint64_t(size));
+        if (extent == ImageLoader::MaxPictureBytes && std::uint64_t(size) > extent)
+            return failure(Outcome::ImageUnreadable, imageWhat,
+                "it is larger than " + std::to_string(ImageLoader::MaxPictureBytes >> 20) + " MB");
+        const std::size_t first = std::size_t(std::min<std::uint64_t>(extent, head.size()));
+        if (!writeAll(target, head.data(), first))
+            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
         std::vector<char> block(CopyBlock);
-        for (;;) {
+        for (std::uint64_t done = first; done < extent;) {
             errno = 0;
-            const std::size_t got = picture->read(block.data(), block.size());
+            const std::size_t got = picture->read(block.data(), std::size_t(std::min<std::uint64_t>(block.size(), extent - done)));
             if (errno != 0)
                 return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
             if (got == 0)
-                break;
+                break; // the file shrank meanwhile: what there was is the picture
             if (!writeAll(target, block.data(), got))
                 return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
+            done += got;
         }
         picture->close();
         return std::nullopt;
@@ -157,7 +176,7 @@ SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const 
     }
     source->close();
 
-    // The picture, whole.
+    // The picture.
     if (auto failed = picture.append(*target))
         return *failed;
 

@@ -12,9 +12,9 @@
 
 namespace vantrel {
 
-// Writes a new saver file: the executable part of a saver file, then a bitmap file whole,
-// with the new saver's settings and description patched in. The Save command and the
-// command-line maker both write through it.
+// Writes a new saver file: the executable part of a saver file, then a bitmap file (as far as
+// its own headers say it reaches), with the new saver's settings and description patched in.
+// The Save command and the command-line maker both write through it.
 class SaverWriter {
 public:
     enum class Outcome { Written, SourceUnreadable, ImageUnreadable, TargetUnwritable };

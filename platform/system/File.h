@@ -16,7 +16,8 @@ public:
     static std::optional<File> open(const std::string& path, Mode mode);
     // Opens an existing regular file for reading, without ever waiting: a FIFO would block an
     // ordinary open for ever, and a device or a folder has no end or no bytes, so anything but a
-    // regular file is refused. No value on failure; `reason`, when given, says why in words.
+    // regular file is refused. No value on failure; `reason`, when given, says why in words, and
+    // errno is the system's, or EISDIR for a folder and EINVAL for any other file not regular.
     static std::optional<File> openRegular(const std::string& path, std::string* reason = nullptr);
     // Creates the file, or truncates it when it exists.
     static std::optional<File> create(const std::string& path, unsigned permissions = 0644);

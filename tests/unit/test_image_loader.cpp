@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using bmptest::BmpRecipe;
@@ -312,5 +316,92 @@ TEST(ImageLoader, RleThatRunsPastItsRowsStillShowsAsACompressedImage)
             image.applyCompressedMarker();
             EXPECT_TRUE(image.isMarkedCompressed());
         }
+    }
+}
+
+// A saver file may carry anything after its picture, and a picture file anything after its
+// rows: only the picture's own extent is read (3 GB appended once took 3.1 GB and 8 s, and with
+// 30 GB the intact picture was not found).
+TEST(ImageLoader, ThePictureIsReadToItsOwnExtentNotToTheEndOfTheFile)
+{
+    testsupport::TempDir dir;
+    const auto layout = SaverFileLayout::readFrom(testsupport::masterPath().string());
+    ASSERT_TRUE(layout);
+    const auto saver = dir / "appended.scr";
+    std::filesystem::copy_file(testsupport::masterPath(), saver);
+    const auto masterSize = std::filesystem::file_size(saver);
+    auto palette = PaletteBuffer::allocate();
+    ASSERT_TRUE(palette);
+    // Sparse: the appended gigabytes take no room on the disk.
+    for (const std::uint64_t appended : {std::uint64_t(3) << 30, std::uint64_t(30) << 30}) {
+        SCOPED_TRACE(appended >> 30);
+        std::filesystem::resize_file(saver, masterSize + appended);
+        auto outcome = ImageLoader::LoadImage(saver.string(), layout->imageTailOffset(), *palette);
+        ASSERT_TRUE(outcome.image) << describe(outcome.problem);
+        EXPECT_EQ(outcome.image->blockSize(), 11662u - 14);
+        EXPECT_EQ(outcome.image->imageWidth(), 290);
+    }
+
+    auto file = makeBmp(bmptest::recipe(8, 4, 8));
+    const std::size_t pictureSize = file.size();
+    file.resize(pictureSize + 100000, 0xEE);
+    testsupport::writeFile(dir / "trailing.bmp", file);
+    auto outcome = ImageLoader::LoadImage((dir / "trailing.bmp").string(), 0, *palette);
+    ASSERT_TRUE(outcome.image);
+    EXPECT_EQ(outcome.image->blockSize(), pictureSize - 14);
+    EXPECT_EQ(loadBytes(file).outcome.image->blockSize(), pictureSize - 14);
+}
+
+TEST(ImageLoader, APicturesExtentComesFromItsHeadersBoundedByTheFile)
+{
+    constexpr std::uint64_t Huge = std::uint64_t(1) << 40;
+    // What the loader needs to see to refuse a header: the largest header and colour table.
+    constexpr std::uint64_t Refusable = 14 + 124 + 4 * 499;
+    const auto plain = makeBmp(bmptest::recipe(8, 4, 8));          // 14 + 40 + 1024 + 4 rows of 8
+    auto rle = bmptest::recipe(8, 4, 8);
+    rle.compression = 1;
+    rle.rawBits = {0, 1};
+    const auto compressed = makeBmp(rle);
+    auto gap = bmptest::recipe(8, 4, 24);
+    gap.pixelOffset = 14 + 40 + 100;
+    auto largest = bmptest::recipe(1, 1, 32);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> head;
+        std::uint64_t available;
+        std::uint64_t extent;
+    };
+    const Case cases[] = {
+        {"rows end the picture", plain, Huge, plain.size()},
+        {"a file cut inside its rows", plain, plain.size() - 5, plain.size() - 5},
+        {"RLE: the most its runs can take", compressed, Huge, 14 + 40 + 1024 + 4 * (2 * 8 + 2) + 2},
+        {"rows after a gap", makeBmp(gap), Huge, 14 + 40 + 100 + 4 * 24},
+        {"the largest header claims stop at the ceiling", withU32(withU32(makeBmp(largest), 18, 32767), 22, 32767), Huge,
+            ImageLoader::MaxPictureBytes},
+        {"not a bitmap", withU16(plain, 0, 0x4142), Huge, Refusable},
+        {"an unknown header", withU32(plain, 14, 64), Huge, Refusable},
+        {"nonsense dimensions", withU32(plain, 18, 0), Huge, Refusable},
+        {"a head too short to tell", std::vector<std::uint8_t>(plain.begin(), plain.begin() + 20), 20, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto head = std::span(c.head).first(std::min(c.head.size(), ImageLoader::ExtentHeadSize));
+        EXPECT_EQ(ImageLoader::pictureExtent(head, c.available), c.extent);
+    }
+    EXPECT_GE(ImageLoader::MaxPictureBytes, 2 * std::uint64_t(platform::DibDecoder::maxPixels) * 4)
+        << "well above the largest picture the saver can show";
+}
+
+// A pipe would block the open for ever, a device never ends; neither is a picture.
+TEST(ImageLoader, PipesDevicesAndFoldersAreNoPictures)
+{
+    testsupport::TempDir dir;
+    const auto fifo = dir / "fifo.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto palette = PaletteBuffer::allocate();
+    ASSERT_TRUE(palette);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero"), dir.path().string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ImageLoader::LoadImage(path, 0, *palette).problem, ImageProblem::NotARegularFile);
     }
 }

@@ -243,4 +243,27 @@ TEST_F(SaverWriterTest, AFullDiskLeavesNoFileAndSaysSo)
     EXPECT_EQ(fileNamesIn(dir.path()), std::vector<std::string>{"full.scr"});
 }
 
+
+// The picture is copied as far as its own headers say it reaches; pipes, devices and folders are
+// refused before anything is written (a copy of /dev/zero once ran until the disk was full).
+TEST_F(SaverWriterTest, OnlyThePictureItselfIsCopiedAndOnlyFromAFile)
+{
+    const Bytes image = readFile(picture);
+    Bytes trailing = image;
+    trailing.resize(image.size() + 50000, 0xEE);
+    writeFile(dir / "trailing.bmp", trailing);
+    const auto target = dir / "saver.scr";
+    ASSERT_TRUE(writer().write(target.string(), (dir / "trailing.bmp").string(), {}).written());
+    EXPECT_EQ(fs::file_size(target), layout.executablePartSize + image.size());
+
+    ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    for (const std::string& source : {(dir / "fifo.bmp").string(), std::string("/dev/zero"), dir.path().string()}) {
+        SCOPED_TRACE(source);
+        const auto result = writer().write((dir / "refused.scr").string(), source, {});
+        EXPECT_EQ(result.outcome, SaverWriter::Outcome::ImageUnreadable);
+        EXPECT_EQ(result.message.find("Cannot read the picture " + source + ": "), 0u) << result.message;
+    }
+    EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"fifo.bmp", "saver.scr", "trailing.bmp"}));
+}
+
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace vantrel;
 using testsupport::readFile;
@@ -196,4 +197,17 @@ TEST(VantrelFrames, TakesThePicturesTheMakerTakes)
     const auto still = picturetest::decode(readFile(dir / "webp" / "twirl-9.bmp"));
     ASSERT_TRUE(still.pixels);
     EXPECT_EQ(still.bits, 24);
+}
+
+// A pipe or a device in the picture's place is refused at once, never waited on or read for ever.
+TEST(VantrelFrames, PipesAndDevicesAreNoPictures)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    for (const std::string& source : {(dir / "fifo.bmp").string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(source);
+        const ToolRun run = preview({source, (dir / "out").string()});
+        EXPECT_NE(run.code, 0);
+        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    }
 }

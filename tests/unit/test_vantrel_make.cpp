@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace vantrel;
 using testsupport::Bytes;
@@ -366,3 +367,18 @@ TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
         EXPECT_TRUE(fs::is_empty(dir.path()));
     }
 }
+
+// A pipe never ends its open, /dev/zero never ends its bytes: both are refused at once, and
+// nothing is written.
+TEST_F(VantrelMakeTest, PipesAndDevicesAreNoPictures)
+{
+    ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
+    for (const std::string& source : {(dir / "p").string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(source);
+        const auto result = run({source, (dir / "x.scr").string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(testsupport::fileNamesIn(dir.path()), std::vector<std::string>{"p"});
+}
+
