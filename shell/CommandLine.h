@@ -16,4 +16,13 @@ std::string FirstArgument(const std::vector<std::string>& arguments);
 // Exactly "/c" or "-c" asks for the configuration dialog; anything else runs the saver.
 RunMode RunModeFromArguments(const std::vector<std::string>& arguments);
 
+// A first argument that asks about the program rather than for a run: exactly "--help" or
+// "--version". Every other argument still runs the saver (or the dialog).
+enum class InformationRequest { None, Help, Version };
+InformationRequest InformationRequestFromArguments(const std::vector<std::string>& arguments);
+
+// What --help and --version print, for the program file `name`.
+std::string HelpText(const std::string& name);
+std::string VersionText(const std::string& name);
+
 }

@@ -59,6 +59,13 @@ int RunProgram(const std::vector<std::string>& arguments)
     s.selectedImageBitmap.clear();
     s.backgroundColor = BackgroundColor{192, 192, 192};
 
+    // Asked about the program, it answers and runs nothing.
+    switch (InformationRequestFromArguments(arguments)) {
+    case InformationRequest::Help: std::fputs(HelpText(s.programName()).c_str(), stdout); return 0;
+    case InformationRequest::Version: std::fputs(VersionText(s.programName()).c_str(), stdout); return 0;
+    case InformationRequest::None: break;
+    }
+
     HostChoice host;
     if (s.runMode == RunMode::ShowSaver) {
         host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
