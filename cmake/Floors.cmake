@@ -47,6 +47,8 @@ function(vantrel_floor)
   endif()
 
   add_library(${F_NAME} STATIC ${sources})
+  string(REPLACE ";" ":" floor "${F_FOLDERS}")
+  set_property(GLOBAL APPEND PROPERTY VANTREL_FLOORS ${floor})
   vantrel_include_root(ROOT ${VANTREL_FLOOR_ROOTS}/${F_NAME} FOLDERS ${F_FOLDERS})
   target_include_directories(${F_NAME} PUBLIC ${VANTREL_FLOOR_ROOTS}/${F_NAME})
   target_link_libraries(${F_NAME} PUBLIC ${F_LINKS})
@@ -67,4 +69,18 @@ function(vantrel_floor)
   endforeach()
   set_target_properties(${F_NAME} PROPERTIES AUTOMOC ON)
   target_link_libraries(${F_NAME} PRIVATE ${F_NAME}_qt ${F_QT_LINKS})
+endfunction()
+
+# vantrel_floor_check(TOP folder): after every floor is declared, a check run on every build
+# that reads the includes of every floor's files, up to the TOP folder above them all.
+function(vantrel_floor_check)
+  cmake_parse_arguments(C "" "TOP" "" ${ARGN})
+  get_property(floors GLOBAL PROPERTY VANTREL_FLOORS)
+  list(APPEND floors ${C_TOP})
+  string(REPLACE ";" "|" floors "${floors}")
+  add_custom_target(vantrel_floor_check ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DFLOORS=${floors}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckFloorIncludes.cmake
+    COMMENT "Checking that includes point down the floors"
+    VERBATIM)
 endfunction()
