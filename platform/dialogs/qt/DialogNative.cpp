@@ -192,6 +192,8 @@ void DialogNative::setModal(bool modal)
         return;
     widget()->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (modal && !overSaver_) {
+        // A modal box keeps its template's size: nothing to resize or maximise.
+        widget()->setFixedSize(widget()->size());
         widget()->winId(); // makes the window, whose hints the window manager reads when it maps
         x11::MotifHints::setModalDialog(widget()->winId(), template_.style.caption, template_.style.systemMenu);
     }
