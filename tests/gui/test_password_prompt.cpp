@@ -2,6 +2,7 @@
 
 #include "password/DismissHandling.h"
 #include "platform/drawing/DeviceContext.h"
+#include "platform/windows/Display.h"
 #include "platform/windows/qt/NativeWindow.h"
 
 #include <QApplication>
@@ -242,4 +243,36 @@ TEST_F(PromptFlow, TheCloseQueryRefusesOnlyWhileAPasswordIsOwed)
         EXPECT_EQ(closed(), c.mayClose) << c.stored << " " << c.accepted;
         window.reset();
     }
+}
+
+TEST_F(PromptFlow, OverTheSaverThePromptIsOutOfTheWindowManagersReachAndShowsThePointerWhileUp)
+{
+    writeProtection("1");
+    storePassword("Secret");
+    open();
+    const bool hiddenAtStart = platform::Cursor::isBlanked();
+    const bool saverUnmanaged = window->native()->widget()->windowFlags() & Qt::X11BypassWindowManagerHint;
+    dismiss();
+
+    bool shownOverPrompt = false, promptUnmanaged = false, hiddenBetween = false;
+    answers.push_back([&](Dialog& d, DialogDriver& driver) {
+        shownOverPrompt = !platform::Cursor::isBlanked();
+        promptUnmanaged = d.native()->widget()->windowFlags() & Qt::X11BypassWindowManagerHint;
+        driver.key(DialogDriver::Key::Escape);
+    });
+    answers.push_back([&](Dialog&, DialogDriver& driver) {
+        driver.type(PromptDialog::EntryId, "Secret");
+        driver.key(DialogDriver::Key::Enter);
+    });
+    ASSERT_TRUE(runUntil([] { return state().repromptPending; }));
+    hiddenBetween = platform::Cursor::isBlanked();
+    ASSERT_TRUE(runUntil([this] { return closed(); }));
+
+    EXPECT_TRUE(saverUnmanaged);
+    EXPECT_TRUE(hiddenAtStart);
+    EXPECT_TRUE(promptUnmanaged);
+    EXPECT_TRUE(shownOverPrompt);
+    EXPECT_TRUE(hiddenBetween);
+    window.reset();
+    EXPECT_FALSE(platform::Cursor::isBlanked());
 }
