@@ -21,4 +21,7 @@ inline constexpr int EN_SETFOCUS = 0x0100;
 inline constexpr int EN_KILLFOCUS = 0x0200;
 inline constexpr int EN_CHANGE = 0x0300;
 
+// Drop-down lists.
+inline constexpr int CBN_SELCHANGE = 1;
+
 }

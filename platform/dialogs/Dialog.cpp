@@ -6,11 +6,15 @@
 #include "platform/dialogs/qt/DialogNative.h"
 #include "platform/dialogs/DrawItemStruct.h"
 #include "platform/dialogs/qt/OwnerDrawControl.h"
+#include "platform/system/ProfileDocument.h"
 #include "platform/system/TextCodec.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <cstdio>
@@ -260,5 +264,81 @@ Rect Dialog::itemRect(int id) const
 }
 
 void Dialog::setOpenObserver(OpenObserver observer) { openObserver() = std::move(observer); }
+
+namespace {
+
+template <typename Control>
+Control* itemAs(const DialogNative* native, int id)
+{
+    return qobject_cast<Control*>(native ? native->item(id) : nullptr);
+}
+
+}
+
+int Dialog::addListItem(int id, std::string_view text)
+{
+    auto* list = itemAs<QComboBox>(dialogNative(), id);
+    if (!list)
+        return -1;
+    list->addItem(fromCodes(text));
+    return list->count() - 1;
+}
+
+void Dialog::clearList(int id)
+{
+    if (auto* list = itemAs<QComboBox>(dialogNative(), id))
+        list->clear();
+}
+
+int Dialog::listCount(int id) const
+{
+    auto* list = itemAs<QComboBox>(dialogNative(), id);
+    return list ? list->count() : 0;
+}
+
+int Dialog::listSelection(int id) const
+{
+    auto* list = itemAs<QComboBox>(dialogNative(), id);
+    return list ? list->currentIndex() : -1;
+}
+
+void Dialog::setListSelection(int id, int index)
+{
+    if (auto* list = itemAs<QComboBox>(dialogNative(), id))
+        list->setCurrentIndex(index);
+}
+
+void Dialog::setItemRange(int id, int lowest, int highest)
+{
+    if (auto* spin = itemAs<QSpinBox>(dialogNative(), id))
+        spin->setRange(lowest, highest);
+}
+
+int Dialog::itemInt(int id) const
+{
+    if (auto* spin = itemAs<QSpinBox>(dialogNative(), id))
+        return spin->value();
+    return readProfileInt(itemText(id));
+}
+
+void Dialog::setItemInt(int id, int value)
+{
+    if (auto* spin = itemAs<QSpinBox>(dialogNative(), id))
+        spin->setValue(value);
+    else
+        setItemText(id, std::to_string(value));
+}
+
+std::optional<std::uint64_t> Dialog::itemWindowHandle(int id)
+{
+    QWidget* widget = dialogNative() ? dialogNative()->item(id) : nullptr;
+    const QString platform = QGuiApplication::platformName();
+    if (!widget || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return std::nullopt;
+    // A control of its own in the window system, which another program's window can be a child of.
+    widget->setAttribute(Qt::WA_NativeWindow);
+    widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    return std::uint64_t(widget->winId());
+}
 
 }

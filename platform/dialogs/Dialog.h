@@ -5,6 +5,7 @@
 #include "platform/windows/Window.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,20 @@ public:
     int focusItem() const;
     // The control's rectangle in client pixels; empty when there is no such control.
     Rect itemRect(int id) const;
+
+    // Drop-down lists: items in the order added, chosen by index (-1: none chosen).
+    int addListItem(int id, std::string_view text);
+    void clearList(int id);
+    int listCount(int id) const;
+    int listSelection(int id) const;
+    void setListSelection(int id, int index);
+    // Number fields: the range they accept, and their value (GetDlgItemInt, SetDlgItemInt).
+    void setItemRange(int id, int lowest, int highest);
+    int itemInt(int id) const;
+    void setItemInt(int id, int value);
+    // The window system's own window of the control, for another program to draw in (a host
+    // window); no value on a platform that shows no windows.
+    std::optional<std::uint64_t> itemWindowHandle(int id);
 
     LResult windowProc(const Message& message) override;
 

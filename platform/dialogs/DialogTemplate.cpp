@@ -127,6 +127,10 @@ ControlKind kindFrom(const std::string& word)
         return ControlKind::Icon;
     if (word == "ownerdraw")
         return ControlKind::OwnerDraw;
+    if (word == "combobox")
+        return ControlKind::ComboBox;
+    if (word == "spin")
+        return ControlKind::Spin;
     throw ParseError("unknown control kind: " + word);
 }
 

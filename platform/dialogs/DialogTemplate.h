@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class ControlKind { PushButton, Edit, CheckBox, Static, GroupBox, Icon, OwnerDraw };
+enum class ControlKind { PushButton, Edit, CheckBox, Static, GroupBox, Icon, OwnerDraw, ComboBox, Spin };
 enum class TextAlign { Left, Center };
 
 // The style flags a control can carry; each is named in a template by its word.
@@ -71,7 +71,7 @@ struct DialogFont {
 //   font    <points> "<face>"            (optional)
 //   place   <x> <y> <cx> <cy>
 //   control <id> <kind> <style words> "<text>" <x> <y> <cx> <cy>
-// Kinds: button edit checkbox static groupbox icon ownerdraw.
+// Kinds: button edit checkbox static groupbox icon ownerdraw combobox spin.
 struct DialogTemplate {
     std::string name;
     DialogStyle style;

@@ -126,6 +126,14 @@ void ChildProcess::release()
     pidfd_ = -1;
 }
 
+void ChildProcess::detach()
+{
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    pidfd_ = -1;
+    pid_ = -1;
+}
+
 std::optional<ProcessExit> ChildProcess::poll()
 {
     if (!exit_ && pid_ > 0)

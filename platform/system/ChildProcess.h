@@ -43,6 +43,8 @@ public:
     // Asks the process to end (SIGTERM), gives it `graceMs` to do so, then kills it; reaps it.
     ProcessExit stop(int graceMs = 1000);
     bool hasEnded() const { return exit_.has_value(); }
+    // Lets the process run on after this object goes, for a program that outlives its starter.
+    void detach();
 
 private:
     ChildProcess(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}

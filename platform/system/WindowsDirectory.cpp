@@ -55,10 +55,14 @@ std::string windowsDirectory()
 {
     if (std::string dir = environment("VANTREL_WINDOWS_DIR", false); !dir.empty())
         return dir;
-    std::string config = environment("XDG_CONFIG_HOME", true);
-    if (config.empty())
-        config = homeDirectory() + "/.config";
-    return config + "/vantrel";
+    return configHome() + "/vantrel";
+}
+
+std::string configHome()
+{
+    if (std::string config = environment("XDG_CONFIG_HOME", true); !config.empty())
+        return config;
+    return homeDirectory() + "/.config";
 }
 
 bool createDirectories(const std::string& path)

@@ -10,6 +10,9 @@ namespace platform {
 // Looked up on every call, so a test may point it elsewhere.
 std::string windowsDirectory();
 
+// The user's configuration folder: ${XDG_CONFIG_HOME:-$HOME/.config}.
+std::string configHome();
+
 // Creates the directory (and missing parents) with mode 0700; true when it exists afterwards.
 bool createDirectories(const std::string& path);
 

@@ -118,6 +118,8 @@ void DialogDriver::key(Key key)
     case Key::BackTab: sendKey(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
     case Key::Space: sendKey(target, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); break;
     case Key::Backspace: sendKey(target, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8))); break;
+    case Key::Up: sendKey(target, Qt::Key_Up, Qt::NoModifier); break;
+    case Key::Down: sendKey(target, Qt::Key_Down, Qt::NoModifier); break;
     }
 }
 

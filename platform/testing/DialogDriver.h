@@ -15,7 +15,7 @@ class Dialog;
 // and for scripted runs of the program's modal flows.
 class DialogDriver {
 public:
-    enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace };
+    enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace, Up, Down };
 
     explicit DialogDriver(Dialog& dialog) : dialog_(dialog) {}
 

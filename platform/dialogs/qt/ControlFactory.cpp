@@ -1,10 +1,12 @@
 #include "platform/dialogs/qt/ControlFactory.h"
 
 #include "platform/dialogs/qt/CheckBoxControl.h"
+#include "platform/dialogs/qt/ComboBoxControl.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/qt/DialogNative.h"
 #include "platform/dialogs/qt/EditControl.h"
 #include "platform/dialogs/qt/OwnerDrawControl.h"
+#include "platform/dialogs/qt/SpinControl.h"
 
 #include "resources/Resources.h"
 
@@ -100,6 +102,8 @@ QWidget* makeControl(DialogNative& native, const ControlTemplate& control, QWidg
     case ControlKind::GroupBox: return makeGroupBox(control, parent);
     case ControlKind::Icon: return makeIcon(control, parent);
     case ControlKind::OwnerDraw: return makeOwnerDraw(native, control, parent);
+    case ControlKind::ComboBox: return new ComboBoxControl(native, control.id, parent);
+    case ControlKind::Spin: return new SpinControl(native, control.id, parent);
     }
     return nullptr;
 }
@@ -130,7 +134,11 @@ QPixmap iconPixmap(const QString& name)
 
 void setControlText(QWidget* widget, const QString& text)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    if (auto* spin = qobject_cast<QSpinBox*>(widget))
+        spin->setValue(text.toInt());
+    else if (auto* list = qobject_cast<QComboBox*>(widget))
+        list->setCurrentIndex(list->findText(text));
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);
@@ -146,6 +154,10 @@ void setControlText(QWidget* widget, const QString& text)
 
 QString controlText(const QWidget* widget)
 {
+    if (auto* spin = qobject_cast<const QSpinBox*>(widget))
+        return spin->text();
+    if (auto* list = qobject_cast<const QComboBox*>(widget))
+        return list->currentText();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))

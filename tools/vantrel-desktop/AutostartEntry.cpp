@@ -1,0 +1,97 @@
+#include "tools/vantrel-desktop/AutostartEntry.h"
+
+#include "platform/system/File.h"
+#include "platform/system/WindowsDirectory.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel::desktop {
+
+namespace {
+
+// An argument of Exec: in double quotes, with the characters that mean something there
+// escaped; then the backslashes once more, as every string value of the file is read with
+// escapes; and a percent sign doubled, as it starts a field code.
+std::string execArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (char c : quoted) {
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '%')
+            value += "%%";
+        else
+            value += c;
+    }
+    return value;
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+}
+
+std::string AutostartEntryPath() { return platform::configHome() + "/autostart/vantrel-idle.desktop"; }
+
+std::string AutostartEntryText(const std::string& watcherPath)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Vantrel Screen Saver\n"
+           "Comment=Starts the chosen screen saver when the desktop has been idle\n"
+           "Exec=" + execArgument(watcherPath) + "\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool AutostartEntryExists()
+{
+    struct stat info {};
+    return ::stat(AutostartEntryPath().c_str(), &info) == 0;
+}
+
+bool WriteAutostartEntry(const std::string& watcherPath, std::string* error)
+{
+    const std::string path = AutostartEntryPath();
+    const std::string temporary = path + ".new";
+    const std::string text = AutostartEntryText(watcherPath);
+    auto fail = [&](const std::string& what) {
+        if (error)
+            *error = what + " " + path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    if (!platform::createDirectories(folderOf(path)))
+        return fail("Cannot make the folder of");
+    auto file = platform::File::create(temporary, 0644);
+    if (!file || file->write(text.data(), text.size()) != text.size() || !file->flushToDisk())
+        return fail("Cannot write");
+    file->close();
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail("Cannot write");
+    return true;
+}
+
+bool RemoveAutostartEntry(std::string* error)
+{
+    const std::string path = AutostartEntryPath();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (error)
+            *error = "Cannot remove " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}
