@@ -140,6 +140,8 @@ void ScreenSaverPanel::runChosen(std::vector<std::string> arguments)
     if (!ended || isDestroyed())
         return;
     child->wait();
+    // The saver's window or dialog had the focus; without a window manager nobody hands it back.
+    bringToTop();
     startPreview();
 }
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Screen Saver panel as a user meets it: the chosen saver previewed live in its frame, a new
+# choice previewed instead, Setup opening that saver's own setup dialog and the preview coming
+# back after it, and OK storing the choice, writing a valid autostart entry and starting the
+# watcher; the preview goes with the panel.
+source "$(dirname "$0")/lib.sh"
+start_x 800x600
+win="$VANTREL_WINDOWS_DIR"
+export XDG_CONFIG_HOME="$WORK/config"
+
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/pal8.bmp" "$win/hills.scr"
+"$BUILD/tools/vantrel-make" --background 160,0,0 --description "Red Sky" "$SHARED/bmpsuite/g/pal8.bmp" "$win/sky.SCR"
+printf '[windows]\nScreenSaveActive=1\nScreenSaveTimeOut=120\n' >"$win/WIN.INI"
+printf '[boot]\nSCRNSAVE.EXE=%s\n' "$win/hills.scr" >"$win/SYSTEM.INI"
+
+launch "$BUILD/tools/vantrel-desktop"
+panel=$LAUNCHED
+wait_window "Screen Saver" || fail "the panel shows no window"
+preview_pid() { pgrep -P "$panel" -f -- "--window-id" || true; }
+wait_preview() { # the preview saver runs and has drawn for a while
+  local i
+  for i in $(seq 60); do [ -n "$(preview_pid)" ] && { sleep 1.2; return 0; }; sleep 0.05; done
+  return 1
+}
+# The preview area in screen pixels, from the panel's window place (the frame's inside).
+eval "$(xdotool search --onlyvisible --name '^Screen Saver$' getwindowgeometry --shell | head -n 5)"
+area() { screenshot "$WORK/$1.png"; convert "$WORK/$1.png" -crop "190x130+$((X + 80))+$((Y + 16))" +repage "$WORK/$1-area.png"; }
+# The colour most of the area shows, as "R,G,B", and how many colours it holds.
+main_colour() { convert "$1" -format %c histogram:info: | sort -rn | head -n1 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'; }
+
+wait_preview || fail "no preview saver runs for the chosen saver"
+first=$(preview_pid)
+pgrep -P "$panel" -a | grep -q -- "$win/hills.scr --window-id" || fail "the preview is not the chosen saver: $(pgrep -P "$panel" -a)"
+area green
+[[ "$(main_colour "$WORK/green-area.png")" =~ ^0,(6[4-9]|[7-9][0-9]|1[0-2][0-9]),0$ ]] || fail "the preview shows no green background: $(main_colour "$WORK/green-area.png")"
+[ "$(colours_in "$WORK/green-area.png" 0 0 190 130)" -ge 8 ] || fail "the preview shows no picture"
+pass "the preview area shows the chosen saver's background and picture"
+
+xdotool key alt+n Down
+sleep 0.3
+wait_preview || fail "no preview after a new choice"
+[ "$(preview_pid)" != "$first" ] || fail "the preview was not restarted for the new choice"
+alive "$first" && fail "the old preview still runs"
+area red
+[[ "$(main_colour "$WORK/red-area.png")" =~ ^(1[2-9][0-9]|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}$ ]] || fail "the new preview is not red: $(main_colour "$WORK/red-area.png")"
+pass "a new choice stops the preview and previews the new saver"
+
+xdotool key alt+u
+wait_window "Screen Saver Setup" || fail "Setup opened no setup dialog of the saver"
+[ -z "$(preview_pid)" ] || fail "the preview runs on under the saver's setup"
+pass "Setup opens the chosen saver's setup dialog"
+xdotool key Escape
+for i in $(seq 40); do [ "$(window_count "Screen Saver Setup")" -eq 0 ] && break; sleep 0.05; done
+wait_preview || fail "the preview did not come back after Setup"
+pass "after Setup the preview runs again"
+
+# OK stores the choice, writes the autostart entry and starts the watcher.
+# Clicked, as the focus may still be on its way back from the setup dialog.
+xdotool mousemove $((X + 20)) $((Y + 265)) click 1   # "Start the screen saver with my session"
+sleep 0.3
+xdotool mousemove $((X + 217)) $((Y + 292)) click 1  # OK
+wait_exit "$panel" 5 || fail "OK did not close the panel"
+[ "$EXIT_CODE" -eq 0 ] || fail "the panel exited with $EXIT_CODE"
+grep -qx "ScreenSaveActive=1" "$win/WIN.INI" && grep -qx "ScreenSaveTimeOut=120" "$win/WIN.INI" || fail "WIN.INI: $(cat "$win/WIN.INI")"
+grep -qx "SCRNSAVE.EXE=$win/sky.SCR" "$win/SYSTEM.INI" || fail "SYSTEM.INI: $(cat "$win/SYSTEM.INI")"
+pgrep -a -f -- "--window-id" | grep -q "$win/" && fail "a preview outlived the panel"
+entry="$XDG_CONFIG_HOME/autostart/vantrel-idle.desktop"
+desktop-file-validate "$entry" || fail "the autostart entry is not valid: $(cat "$entry")"
+grep -qx "Exec=\"$BUILD/tools/vantrel-idle\"" "$entry" || fail "the entry does not start the watcher: $(cat "$entry")"
+watcher=""
+for i in $(seq 40); do watcher=$(pgrep -f -x "$BUILD/tools/vantrel-idle" || true); [ -n "$watcher" ] && break; sleep 0.05; done
+[ -n "$watcher" ] || fail "OK started no watcher"
+PIDS+=($watcher)
+pass "OK stores the keys, writes a valid autostart entry and starts the watcher"
