@@ -10,8 +10,8 @@ namespace {
 
 // The saver makes a device bitmap of each effect frame from its pixel data: 100000 pixels
 // (400 x 250, the largest image it shows) in the depths the effects turn.
-constexpr int frameWidth = 400;
-constexpr int frameHeight = 250;
+constexpr int FrameWidth = 400;
+constexpr int FrameHeight = 250;
 
 std::vector<std::uint8_t> frameInfo(std::uint16_t bitCount)
 {
@@ -21,8 +21,8 @@ std::vector<std::uint8_t> frameInfo(std::uint16_t bitCount)
             info[at + i] = std::uint8_t(v >> (8 * i));
     };
     put32(0, 40);
-    put32(4, frameWidth);
-    put32(8, frameHeight);
+    put32(4, FrameWidth);
+    put32(8, FrameHeight);
     info[12] = 1;
     info[14] = std::uint8_t(bitCount);
     if (bitCount <= 8) {
@@ -34,8 +34,8 @@ std::vector<std::uint8_t> frameInfo(std::uint16_t bitCount)
 
 std::vector<std::uint8_t> frameBits(std::uint16_t bitCount)
 {
-    const std::size_t stride = (std::size_t(frameWidth) * bitCount + 31) / 32 * 4;
-    std::vector<std::uint8_t> bits(stride * frameHeight);
+    const std::size_t stride = (std::size_t(FrameWidth) * bitCount + 31) / 32 * 4;
+    std::vector<std::uint8_t> bits(stride * FrameHeight);
     for (std::size_t i = 0; i < bits.size(); ++i)
         bits[i] = std::uint8_t(i * 31 + i / 7);
     return bits;
@@ -50,14 +50,14 @@ void BM_FrameFromDib(benchmark::State& state)
         auto bitmap = platform::Bitmap::fromDib(info, bits);
         benchmark::DoNotOptimize(bitmap);
     }
-    state.SetItemsProcessed(state.iterations() * frameWidth * frameHeight);
+    state.SetItemsProcessed(state.iterations() * FrameWidth * FrameHeight);
 }
 BENCHMARK(BM_FrameFromDib)->Arg(4)->Arg(8)->Arg(24);
 
 // One tick's three sprite-sized block copies.
 void BM_SpriteCopies(benchmark::State& state)
 {
-    platform::Bitmap screen(1920, 1080), canvas(frameWidth + 4, frameHeight + 4), frame(frameWidth, frameHeight);
+    platform::Bitmap screen(1920, 1080), canvas(FrameWidth + 4, FrameHeight + 4), frame(FrameWidth, FrameHeight);
     platform::Bitmap screenCopy(1920, 1080);
     auto window = platform::DeviceContext::memory();
     window.selectBitmap(&screen);

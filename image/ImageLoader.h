@@ -33,9 +33,9 @@ public:
     static constexpr std::size_t FileHeaderSize = 14;
     static constexpr std::size_t ChunkSize = 16384;
     static constexpr std::int32_t MaxDimension = 32767;
-    // The largest picture the saver can show is DibDecoder::maxPixels pixels of 32 bits; no
+    // The largest picture the saver can show is DibDecoder::MaxPixels pixels of 32 bits; no
     // file is read further than twice that, whatever its headers claim.
-    static constexpr std::uint64_t MaxPictureBytes = 2 * std::uint64_t(platform::DibDecoder::maxPixels) * 4;
+    static constexpr std::uint64_t MaxPictureBytes = 2 * std::uint64_t(platform::DibDecoder::MaxPixels) * 4;
     // What pictureExtent needs to see: the file header and the largest info header.
     static constexpr std::size_t ExtentHeadSize = FileHeaderSize + 124;
 

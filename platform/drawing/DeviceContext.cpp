@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // The colours of the default palette, which a context uses until another one is selected.
-constexpr std::array<ColorRef, 20> defaultPalette = {
+constexpr std::array<ColorRef, 20> DefaultPalette = {
     rgb(0, 0, 0), rgb(128, 0, 0), rgb(0, 128, 0), rgb(128, 128, 0), rgb(0, 0, 128),
     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192), rgb(192, 220, 192), rgb(166, 202, 240),
     rgb(255, 251, 240), rgb(160, 160, 164), rgb(128, 128, 128), rgb(255, 0, 0), rgb(0, 255, 0),
@@ -93,7 +93,7 @@ Pixel DeviceContext::resolve(ColorRef color) const
         if (palette_)
             color = palette_->colorAt(index);
         else
-            color = index < defaultPalette.size() ? defaultPalette[index] : rgb(0, 0, 0);
+            color = index < DefaultPalette.size() ? DefaultPalette[index] : rgb(0, 0, 0);
     }
     return pixelOf(redOf(color), greenOf(color), blueOf(color));
 }

@@ -32,7 +32,7 @@ public:
         }
         max_ = mask;
         // Narrow channels (all in practice) take a table lookup per pixel.
-        if (max_ <= tableLimit) {
+        if (max_ <= TableLimit) {
             table_.resize(max_ + 1);
             for (std::uint32_t v = 0; v <= max_; ++v)
                 table_[v] = scale(v);
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t tableLimit = 4095;
+    static constexpr std::uint32_t TableLimit = 4095;
     std::uint8_t scale(std::uint32_t v) const
     {
         return std::uint8_t((std::uint64_t(v) * 255 + max_ / 2) / max_);
@@ -70,7 +70,7 @@ struct Format {
     std::array<Pixel, 256> colours{};     // 1, 4 and 8 bits only
 };
 
-constexpr Pixel black = pixelOf(0, 0, 0);
+constexpr Pixel Black = pixelOf(0, 0, 0);
 
 std::optional<Compression> compressionFor(std::uint32_t field, int bitCount, bool topDown)
 {
@@ -99,8 +99,8 @@ std::optional<Format> parse(Bytes info)
     f.topDown = header->topDown();
     const auto width = std::int64_t(header->width);
     const auto height = std::llabs(std::int64_t(header->height));
-    if (width < 1 || width > DibDecoder::maxSide || height < 1 || height > DibDecoder::maxSide
-        || width * height > DibDecoder::maxPixels)
+    if (width < 1 || width > DibDecoder::MaxSide || height < 1 || height > DibDecoder::MaxSide
+        || width * height > DibDecoder::MaxPixels)
         return std::nullopt;
     f.width = int(width);
     f.height = int(height);
@@ -124,7 +124,7 @@ std::optional<Format> parse(Bytes info)
         f.masks = {0xFF0000, 0x00FF00, 0x0000FF};
     }
 
-    f.colours.fill(black);
+    f.colours.fill(Black);
     if (f.bitCount <= 8) {
         const std::uint32_t possible = 1u << f.bitCount;
         const std::uint32_t used = header->coloursUsed;
@@ -317,7 +317,7 @@ std::optional<Bitmap> DibDecoder::decode(Bytes info, Bytes bits)
     if (!format)
         return std::nullopt;
     try {
-        Bitmap out(format->width, format->height, black);
+        Bitmap out(format->width, format->height, Black);
         if (format->compression == Compression::Rle8 || format->compression == Compression::Rle4)
             RunDecoder(*format, out).decode(bits);
         else

@@ -16,11 +16,11 @@ namespace platform {
 // bitmaps; rows top down when the height is negative. Reads only inside `info` and `bits`:
 // rows or runs that are not there stay black, runs past a row's end or the last row are cut.
 // No value for any other form, and for a width or height outside 1..32767 or more than
-// `maxPixels` pixels, so a header alone never makes it allocate without bound.
+// `MaxPixels` pixels, so a header alone never makes it allocate without bound.
 class DibDecoder {
 public:
-    static constexpr int maxSide = 32767;
-    static constexpr std::int64_t maxPixels = std::int64_t(1) << 26;
+    static constexpr int MaxSide = 32767;
+    static constexpr std::int64_t MaxPixels = std::int64_t(1) << 26;
 
     static std::optional<Bitmap> decode(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
 };

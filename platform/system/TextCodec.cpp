@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // Codes 0x80-0x9F; everything else is the Unicode character of the same number.
-constexpr std::array<char32_t, 32> highControls = {
+constexpr std::array<char32_t, 32> HighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
@@ -18,21 +18,21 @@ constexpr std::array<char32_t, 32> highControls = {
 char32_t unicodeOf(unsigned char code)
 {
     if (code >= 0x80 && code <= 0x9F)
-        return highControls[code - 0x80];
+        return HighControls[code - 0x80];
     return code;
 }
 
-constexpr char unrepresentable = '?';
+constexpr char Unrepresentable = '?';
 
 char codeOf(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
-    for (std::size_t i = 0; i < highControls.size(); ++i) {
-        if (highControls[i] == c)
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] == c)
             return static_cast<char>(0x80 + i);
     }
-    return unrepresentable;
+    return Unrepresentable;
 }
 
 void appendUtf8(std::string& out, char32_t c)
@@ -103,7 +103,7 @@ std::string utf8ToWindows1252(std::string_view utf8)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t c = 0;
-        out += decodeOne(utf8, pos, c) ? codeOf(c) : unrepresentable;
+        out += decodeOne(utf8, pos, c) ? codeOf(c) : Unrepresentable;
     }
     return out;
 }

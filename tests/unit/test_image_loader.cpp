@@ -388,7 +388,7 @@ TEST(ImageLoader, APicturesExtentComesFromItsHeadersBoundedByTheFile)
         const auto head = std::span(c.head).first(std::min(c.head.size(), ImageLoader::ExtentHeadSize));
         EXPECT_EQ(ImageLoader::pictureExtent(head, c.available), c.extent);
     }
-    EXPECT_GE(ImageLoader::MaxPictureBytes, 2 * std::uint64_t(platform::DibDecoder::maxPixels) * 4)
+    EXPECT_GE(ImageLoader::MaxPictureBytes, 2 * std::uint64_t(platform::DibDecoder::MaxPixels) * 4)
         << "well above the largest picture the saver can show";
 }
 

@@ -41,7 +41,7 @@ QStringList familiesFor(const std::string& face)
     return found != known.end() ? found->second : QStringList{"Liberation Sans", "DejaVu Sans"};
 }
 
-constexpr int screenDpi = 96; // the logical resolution Windows sizes fonts at
+constexpr int ScreenDpi = 96; // the logical resolution Windows sizes fonts at
 
 QFont baseFont(const std::string& face, bool bold)
 {
@@ -73,7 +73,7 @@ Mapped mapFont(const Font& request)
         font.setPixelSize(-request.pixelHeight);
     } else {
         const int points = request.pointSize > 0 ? request.pointSize : 10;
-        font.setPixelSize(std::max(1, (points * screenDpi + 36) / 72));
+        font.setPixelSize(std::max(1, (points * ScreenDpi + 36) / 72));
     }
 
     const QFontMetrics qm(font);
