@@ -1,5 +1,6 @@
 #include "platform/dialogs/qt/DialogNative.h"
 
+#include "platform/dialogs/qt/CaptionFrame.h"
 #include "platform/dialogs/qt/ControlFactory.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/drawing/DeviceContext.h"
@@ -60,7 +61,11 @@ DialogNative::DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, 
     const Rect client = units_.toPixels(dialogTemplate.place);
     top->resize(client.width(), client.height());
     buildControls(top.get());
-    adopt(std::move(top));
+    // No window manager frames a box over the saver screen: a box with a caption draws its own.
+    if (overSaver_ && dialogTemplate.style.caption)
+        adopt(std::make_unique<CaptionFrame>(*this, std::move(top)));
+    else
+        adopt(std::move(top));
 }
 
 DialogNative::~DialogNative()
@@ -136,6 +141,18 @@ Qt::WindowFlags DialogNative::windowFlags(Qt::WindowFlags standard) const
     if (style.systemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return flags;
+}
+
+void DialogNative::setGeometry(const Rect& rect)
+{
+    auto* frame = qobject_cast<CaptionFrame*>(widget());
+    if (!frame) {
+        NativeWindow::setGeometry(rect);
+        return;
+    }
+    // The place is the client area's; the frame grows around it, down and to the right.
+    const QSize size = frame->frameSize(QSize(rect.width(), rect.height()));
+    frame->setGeometry(rect.left, rect.top, size.width(), size.height());
 }
 
 void DialogNative::setTitle(const std::string& title)

@@ -26,6 +26,7 @@ public:
     ~DialogNative() override;
 
     Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const override;
+    void setGeometry(const Rect& rect) override;
     void setTitle(const std::string& title) override;
     void setVisible(bool visible) override;
     void setTopmost(bool topmost) override;
