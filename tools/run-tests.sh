@@ -33,7 +33,7 @@ run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON 
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 if [ -f "$root/tests/fuzz/run-fuzz.sh" ]; then
-  echo "== Fuzzing the settings parser"
-  bash "$root/tests/fuzz/run-fuzz.sh" "$root/build-fuzz" "${VANTREL_FUZZ_SECONDS:-60}"
+  echo "== Fuzzing: the bitmap loader with the frames, the DIB decoder, the saver file layout, dialog templates, settings"
+  bash "$root/tests/fuzz/run-fuzz.sh" "$root/build-fuzz" "${VANTREL_FUZZ_SECONDS:-25}"
 fi
 echo "All tests passed."

@@ -51,4 +51,8 @@ private:
 // The running program's own file, whole, from /proc/self/exe.
 std::string programPath();
 
+// The folder part of a path ("." when it names none) and the name after the last '/'.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
 }

@@ -43,30 +43,10 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
-
-std::string parentOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }
 
@@ -105,7 +85,7 @@ bool Profile::flush()
 {
     if (pending_.empty())
         return true;
-    const std::string directory = parentOf(path_);
+    const std::string directory = folderOf(path_);
     if (!createDirectories(directory))
         return false;
     // One flush at a time among all the processes that share the file: between one's reading

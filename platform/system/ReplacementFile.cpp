@@ -83,20 +83,6 @@ void unregisterTemporary(int slot)
         slots[std::size_t(slot)].used.store(false, std::memory_order_release);
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }
 
 std::optional<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned permissions)
