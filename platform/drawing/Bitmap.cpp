@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -29,6 +30,51 @@ Bitmap::Bitmap(int width, int height, Pixel fill)
     width_ = width;
     height_ = height;
     pixels_.assign(std::size_t(width) * std::size_t(height), fill);
+    data_ = pixels_.data();
+}
+
+Bitmap::Bitmap(int width, int height, std::shared_ptr<Pixel> memory)
+{
+    if (width <= 0 || height <= 0 || !memory)
+        return;
+    width_ = width;
+    height_ = height;
+    provided_ = std::move(memory);
+    data_ = provided_.get();
+}
+
+Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height_)
+{
+    if (other.data_)
+        pixels_.assign(other.data_, other.data_ + std::size_t(width_) * std::size_t(height_));
+    data_ = pixels_.empty() ? nullptr : pixels_.data();
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other)
+{
+    if (this != &other)
+        *this = Bitmap(other);
+    return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), data_(std::exchange(other.data_, nullptr))
+{
+    other.pixels_.clear();
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    other.pixels_.clear();
+    provided_ = std::move(other.provided_);
+    data_ = std::exchange(other.data_, nullptr);
+    return *this;
 }
 
 std::optional<Bitmap> Bitmap::fromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)

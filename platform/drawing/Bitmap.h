@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -16,6 +17,16 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Pixel fill = pixelOf(0, 0, 0));
+    // A bitmap over pixel memory that someone else provides (memory the display server reads
+    // straight from, say): `memory` holds at least width x height pixels and is released when
+    // the last holder lets go of it. Its pixels start as they are. A copy of such a bitmap is
+    // an ordinary bitmap of its own.
+    Bitmap(int width, int height, std::shared_ptr<Pixel> memory);
+
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
 
     // A device bitmap made from a device-independent bitmap: `info` is the bitmap-info record
     // (info header, then colour table or masks), `bits` the pixel data (rows or RLE). Supports
@@ -30,12 +41,12 @@ public:
     Size size() const { return {width_, height_}; }
     Rect rect() const { return {0, 0, width_, height_}; }
 
-    Pixel* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
-    const Pixel* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    Pixel* row(int y) { return data_ + std::size_t(y) * std::size_t(width_); }
+    const Pixel* row(int y) const { return data_ + std::size_t(y) * std::size_t(width_); }
     Pixel pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, Pixel p) { row(y)[x] = p; }
-    Pixel* data() { return pixels_.data(); }
-    const Pixel* data() const { return pixels_.data(); }
+    Pixel* data() { return data_; }
+    const Pixel* data() const { return data_; }
 
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
@@ -44,7 +55,9 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel> pixels_;          // the bitmap's own pixels, or
+    std::shared_ptr<Pixel> provided_;    // the memory it was given
+    Pixel* data_ = nullptr;
 };
 
 }

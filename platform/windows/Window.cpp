@@ -5,6 +5,7 @@
 #include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/qt/ScreenGuard.h"
 #include "platform/x11/qt/HostedNativeWindow.h"
+#include "platform/x11/qt/SharedMemoryNativeWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -42,6 +43,8 @@ std::unique_ptr<NativeWindow> Window::makeNative()
 {
     if (host_)
         return std::make_unique<HostedNativeWindow>(*this, *host_);
+    if (auto shared = SharedMemoryNativeWindow::make(*this))
+        return shared;
     auto native = std::make_unique<NativeWindow>(*this);
     native->adopt(std::make_unique<SurfaceWidget>(*this));
     return native;
@@ -77,6 +80,8 @@ bool Window::create()
     }
     native_->setTitle(title_);
     Gui::attach(this);
+    if (Bitmap own = native_->makeSurface({geometry_.width(), geometry_.height()}); !own.isNull())
+        surface_ = std::move(own);
     moveWindow(geometry_, false);
     setupWindow();
     return true;
@@ -154,8 +159,11 @@ void Window::setText(const std::string& text)
 void Window::moveWindow(const Rect& geometry, bool repaint)
 {
     geometry_ = geometry;
-    if (surface_.width() != geometry.width() || surface_.height() != geometry.height())
-        surface_ = Bitmap(std::max(geometry.width(), 0), std::max(geometry.height(), 0));
+    if (surface_.width() != geometry.width() || surface_.height() != geometry.height()) {
+        const Size size{std::max(geometry.width(), 0), std::max(geometry.height(), 0)};
+        Bitmap own = native_ ? native_->makeSurface(size) : Bitmap();
+        surface_ = own.isNull() ? Bitmap(size.width, size.height) : std::move(own);
+    }
     if (native_)
         native_->setGeometry(geometry);
     if (repaint)

@@ -185,12 +185,14 @@ void DialogNative::keepAboveOwner()
     Window* owner = dialog_.parent();
     if (!owner)
         owner = ScreenGuard::instance().saverScreen();
-    QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : QApplication::activeWindow();
-    if (!ownerWidget || ownerWidget == widget() || !ownerWidget->windowHandle() || !widget())
+    QWidget* active = QApplication::activeWindow();
+    QWindow* ownerWindow = owner && owner->native() ? owner->native()->windowHandle()
+                                                    : active ? active->windowHandle() : nullptr;
+    if (!ownerWindow || !widget() || ownerWindow == widget()->windowHandle())
         return;
     widget()->winId(); // makes the window handle
     if (QWindow* window = widget()->windowHandle())
-        window->setTransientParent(ownerWidget->windowHandle());
+        window->setTransientParent(ownerWindow);
 }
 
 void DialogNative::setTopmost(bool topmost)

@@ -18,9 +18,8 @@ namespace platform {
 
 Gui::Gui()
 {
-    wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake_, &QTimer::timeout, [] {});
+    QObject::connect(&wake_, &QTimer::timeout, [this] { nextWake_ += std::chrono::milliseconds(wake_.interval()); });
 }
 
 Gui& Gui::ensure()
@@ -39,12 +38,29 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
 {
     if (!wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
+    } else {
+        if (waitMs)
+            wakeIn(*waitMs);
+        else
+            wake_.stop(); // nothing is due: only input wakes the loop
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    if (waitMs)
-        wake_.start(int(*waitMs));
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    wake_.stop();
+    // Whatever handles the next message may draw: what was presented must have been shown.
+    for (Window* window : windows_) {
+        if (window->native())
+            window->native()->settle();
+    }
+}
+
+void Gui::wakeIn(std::uint32_t ms)
+{
+    using namespace std::chrono;
+    const auto due = steady_clock::now() + milliseconds(ms);
+    const auto off = due > nextWake_ ? due - nextWake_ : nextWake_ - due;
+    if (wake_.isActive() && wake_.interval() == int(ms) && off < milliseconds(1))
+        return;
+    wake_.start(int(ms));
+    nextWake_ = due;
 }
 
 void Gui::present()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <vector>
 
 namespace platform {
@@ -27,7 +28,11 @@ public:
 
 private:
     Gui();
+    // Wakes the loop `ms` from now. The timer keeps its period, so a loop that waits one period
+    // at a time, as a steady animation does, never arms it again.
+    void wakeIn(std::uint32_t ms);
     QTimer wake_;
+    std::chrono::steady_clock::time_point nextWake_;
     std::vector<Window*> windows_;
 };
 

@@ -79,6 +79,10 @@ bool NativeWindow::isActive() const { return widget_ && widget_->isActiveWindow(
 
 bool NativeWindow::isVisible() const { return widget_ && widget_->isVisible(); }
 
+QWindow* NativeWindow::windowHandle() const { return widget_ ? widget_->windowHandle() : nullptr; }
+
+Bitmap NativeWindow::makeSurface(Size) { return {}; }
+
 void NativeWindow::present(const Rect& dirty)
 {
     if (widget_ && widget_->isVisible())
@@ -151,36 +155,49 @@ LParam positionOf(const QMouseEvent* event)
 
 }
 
-void SurfaceWidget::keyPressEvent(QKeyEvent* event)
+bool postInputMessage(Window& owner, QEvent* event)
 {
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    owner_.post(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKeyOf(event->key()), alt ? (1 << 29) : 0);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        if (event->type() == QEvent::KeyPress)
+            owner.post(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKeyOf(key->key()), alt ? (1 << 29) : 0);
+        else
+            owner.post(alt ? WM_SYSKEYUP : WM_KEYUP, virtualKeyOf(key->key()), 0);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        owner.post(buttonMessage(mouse->button(), event->type() == QEvent::MouseButtonPress), 0, positionOf(mouse));
+        return true;
+    }
+    case QEvent::MouseMove:
+        owner.post(WM_MOUSEMOVE, 0, positionOf(static_cast<QMouseEvent*>(event)));
+        return true;
+    case QEvent::Close:
+        // The window system's close box is a close command; the window decides whether it goes.
+        event->ignore();
+        owner.post(WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
-void SurfaceWidget::keyReleaseEvent(QKeyEvent* event)
-{
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    owner_.post(alt ? WM_SYSKEYUP : WM_KEYUP, virtualKeyOf(event->key()), 0);
-}
+void SurfaceWidget::keyPressEvent(QKeyEvent* event) { postInputMessage(owner_, event); }
 
-void SurfaceWidget::mousePressEvent(QMouseEvent* event)
-{
-    owner_.post(buttonMessage(event->button(), true), 0, positionOf(event));
-}
+void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) { postInputMessage(owner_, event); }
 
-void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    owner_.post(buttonMessage(event->button(), false), 0, positionOf(event));
-}
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) { postInputMessage(owner_, event); }
 
-void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) { owner_.post(WM_MOUSEMOVE, 0, positionOf(event)); }
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) { postInputMessage(owner_, event); }
 
-void SurfaceWidget::closeEvent(QCloseEvent* event)
-{
-    // The window system's close box is a close command; the window decides whether it goes.
-    event->ignore();
-    owner_.post(WM_SYSCOMMAND, SC_CLOSE, 0);
-}
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) { postInputMessage(owner_, event); }
+
+void SurfaceWidget::closeEvent(QCloseEvent* event) { postInputMessage(owner_, event); }
 
 bool SurfaceWidget::event(QEvent* event)
 {

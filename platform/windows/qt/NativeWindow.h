@@ -2,6 +2,7 @@
 
 // The Qt side of a Window. Private to the platform layer: only platform/ includes this header.
 
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Geometry.h"
 
 #include <QWidget>
@@ -38,8 +39,14 @@ public:
     virtual bool isVisible() const;
     // The area of the window the native draws inside, when it draws inside another's.
     virtual std::optional<Rect> hostArea() const { return std::nullopt; }
+    // The toolkit's window behind the native, if it has one (for dialogs that stay above it).
+    virtual QWindow* windowHandle() const;
+    // A surface of `size` over memory the native presents from; none when any bitmap will do.
+    virtual Bitmap makeSurface(Size size);
     // Repaints the part of the screen that shows `dirty` of the surface.
     virtual void present(const Rect& dirty);
+    // Returns once the surface may be drawn into again without a half-drawn picture showing.
+    virtual void settle() {}
 
     // Installs the widget the native manages; the default is a plain surface widget.
     void adopt(std::unique_ptr<QWidget> widget);
@@ -72,5 +79,7 @@ private:
 
 // Translation of Qt input for every native: the virtual key of a Qt key, mouse positions.
 std::uint32_t virtualKeyOf(int qtKey);
+// Posts the owner the message of a Qt key, mouse or close event; false for any other event.
+bool postInputMessage(Window& owner, QEvent* event);
 
 }

@@ -24,8 +24,7 @@ constexpr std::int32_t PatientRetryMs = 500;
 
 QWindow* qtWindowOf(const Window& window)
 {
-    QWidget* widget = window.native() ? window.native()->widget() : nullptr;
-    return widget ? widget->windowHandle() : nullptr;
+    return window.native() ? window.native()->windowHandle() : nullptr;
 }
 
 xcb_window_t idOf(const Window& window)

@@ -1,0 +1,60 @@
+#pragma once
+
+// The native of a plain top-level window on an X display. Private to platform/.
+
+#include "platform/drawing/Bitmap.h"
+#include "platform/windows/qt/NativeWindow.h"
+
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace platform {
+
+// A plain top-level window whose surface the X server reads straight from shared memory: the
+// surface is the one copy of the window's pixels, each present puts only the changed rectangle
+// without waiting for the server, and the surface is drawn into again only once the server has
+// read it, so nothing half-drawn ever shows. The toolkit's window (no backing store, no paint
+// path) gives the window its place, stacking, pointer and input.
+class SharedMemoryNativeWindow : public NativeWindow {
+public:
+    // The native for `owner` when the toolkit runs on an X display that can share memory with
+    // this program; none otherwise (another platform, a remote display).
+    static std::unique_ptr<NativeWindow> make(Window& owner);
+    ~SharedMemoryNativeWindow() override;
+
+    bool realize(Qt::WindowFlags standard, bool invisibleCursor) override;
+    void setGeometry(const Rect& rect) override;
+    void setTitle(const std::string& title) override;
+    void setVisible(bool visible) override;
+    void setTopmost(bool topmost) override;
+    void raise() override;
+    bool isActive() const override;
+    bool isVisible() const override;
+    QWindow* windowHandle() const override;
+    Bitmap makeSurface(Size size) override;
+    void present(const Rect& dirty) override;
+    void settle() override;
+
+private:
+    class InputWindow;
+    SharedMemoryNativeWindow(Window& owner, xcb_connection_t* connection, std::uint8_t completionEvent);
+    // Follows the toolkit's X window; false when its pixels are not the surface's kind.
+    bool bindWindow();
+    void detach();
+
+    xcb_connection_t* connection_;      // of its own: the server's answers wait until asked for
+    std::uint8_t completionEvent_;      // the event that says a put has been read
+    std::unique_ptr<InputWindow> window_;
+    std::uint32_t xWindow_ = 0;
+    std::uint32_t gc_ = 0;
+    std::uint8_t depth_ = 0;
+    bool invisibleCursor_ = false;
+    std::uint32_t segment_ = 0;         // the surface's memory, as the server knows it
+    const Pixel* shared_ = nullptr;
+    Size sharedSize_;
+    unsigned unreadPuts_ = 0;
+};
+
+}
