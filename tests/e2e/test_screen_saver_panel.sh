@@ -67,8 +67,14 @@ pgrep -a -f -- "--window-id" | grep -q "$win/" && fail "a preview outlived the p
 entry="$XDG_CONFIG_HOME/autostart/vantrel-idle.desktop"
 desktop-file-validate "$entry" || fail "the autostart entry is not valid: $(cat "$entry")"
 grep -qx "Exec=\"$BUILD/tools/vantrel-idle\"" "$entry" || fail "the entry does not start the watcher: $(cat "$entry")"
+# The watcher the panel started: of this build, on this display, with this Windows directory.
+ours() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qx "VANTREL_WINDOWS_DIR=$win"; }
 watcher=""
-for i in $(seq 40); do watcher=$(pgrep -f -x "$BUILD/tools/vantrel-idle" || true); [ -n "$watcher" ] && break; sleep 0.05; done
+for i in $(seq 40); do
+  for p in $(pgrep -f -x "$BUILD/tools/vantrel-idle" || true); do ours "$p" && watcher=$p; done
+  [ -n "$watcher" ] && break
+  sleep 0.05
+done
 [ -n "$watcher" ] || fail "OK started no watcher"
-PIDS+=($watcher)
+PIDS+=("$watcher")
 pass "OK stores the keys, writes a valid autostart entry and starts the watcher"
