@@ -141,6 +141,25 @@ TEST_F(CommonDialogsTest, FileOpenListsTheMaskInTheWindowsDirectory)
     EXPECT_EQ(CommonDialogs::openFile(nullptr, "\\windows\\*.bmp"), std::nullopt);
 }
 
+TEST_F(CommonDialogsTest, FileOpenListsItsKindsInOrderMatchingNamesInAnyCase)
+{
+    touch("Photo.JPG");
+    QStringList filters;
+    bool caseSensitive = true;
+    Answerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        caseSensitive = dialog->filter().testFlag(QDir::CaseSensitive);
+        typeAndAccept(dialog, "Photo.JPG");
+    });
+    const std::vector<FileFilter> kinds{{"Pictures", {"*.bmp", "*.png", "*.jpg"}}, {"Bitmaps", {"*.bmp"}}};
+    const auto chosen = CommonDialogs::openFile(nullptr, "\\windows\\*.bmp", kinds);
+    EXPECT_EQ(filters, (QStringList{"Pictures (*.bmp *.png *.jpg)", "Bitmaps (*.bmp)", "All files (*)"}));
+    EXPECT_FALSE(caseSensitive);
+    EXPECT_EQ(chosen, (windows.path() / "Photo.JPG").string());
+}
+
 TEST_F(CommonDialogsTest, FileSaveAsStartsAtTheInitialPathAndAsksNothingMore)
 {
     touch("taken.scr");
