@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Screen Saver panel as a user meets it: the chosen saver previewed live in its frame, a new
-# choice previewed instead, Setup opening that saver's own setup dialog and the preview coming
-# back after it, and OK storing the choice, writing a valid autostart entry and starting the
-# watcher; the preview goes with the panel.
+# choice previewed instead, Setup opening that saver's own setup dialog and Test running it full
+# screen, the preview coming back after each, and OK storing the choice, writing a valid
+# autostart entry and starting the watcher; the preview goes with the panel.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 win="$VANTREL_WINDOWS_DIR"
@@ -53,6 +53,17 @@ xdotool key Escape
 for i in $(seq 40); do [ "$(window_count "Screen Saver Setup")" -eq 0 ] && break; sleep 0.05; done
 wait_preview || fail "the preview did not come back after Setup"
 pass "after Setup the preview runs again"
+
+xdotool mousemove $((X + 256)) $((Y + 196)) click 1  # Test
+wait_window Vantrel 3 || fail "Test showed no full-screen saver"
+[ -z "$(preview_pid)" ] || fail "the preview runs on under the test"
+sleep 1
+screenshot "$WORK/test.png"
+[[ "$(pixel "$WORK/test.png" 2 2)" =~ ^(1[2-9][0-9]|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}$ ]] || fail "Test does not show the chosen saver full screen: $(pixel "$WORK/test.png" 2 2)"
+xdotool key a
+wait_preview || fail "the preview did not come back after Test"
+alive "$panel" || fail "the panel ended with the test"
+pass "Test runs the chosen saver full screen and waits for it"
 
 # OK stores the choice, writes the autostart entry and starts the watcher.
 # Clicked, as the focus may still be on its way back from the setup dialog.
