@@ -2,7 +2,8 @@
 # The idle watcher as the desktop's screen saver: the X server's timer starts the chosen saver,
 # input ends it and keeps it away, and so do `xset s off` and inhibitions through the session
 # bus; a saver that dies or cannot start leaves the watcher watching; changed settings hold at
-# once; a second watcher, or one without a display or under Wayland, refuses with a message.
+# once; a second watcher, one beside another external saver or xscreensaver, and one without a
+# display or under Wayland, refuse with a message.
 if [ -z "${VANTREL_OWN_BUS:-}" ]; then
   VANTREL_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -153,3 +154,18 @@ kill -TERM "$watcher"
 wait_exit "$watcher" 3 || fail "SIGTERM did not end the watcher"
 [ "$EXIT_CODE" -eq 0 ] || fail "the watcher ended with $EXIT_CODE on SIGTERM"
 pass "SIGTERM ends the watcher with 0"
+
+# xscreensaver keeps a timer of its own: while it runs, the watcher refuses to start.
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+launch xscreensaver -no-splash
+xss=$LAUNCHED
+for i in $(seq 100); do xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.05; done
+set +e
+refused=$("$BUILD/tools/vantrel-idle" 2>&1); refused_code=$?
+set -e
+xscreensaver-command -exit >/dev/null 2>&1 || true
+wait_exit "$xss" 5 || true
+[ "$refused_code" -ne 0 ] && grep -qx "vantrel-idle: xscreensaver already is the screen saver of display :[0-9]*; stop it first" <<<"$refused" \
+  || fail "beside xscreensaver the watcher said: $refused ($refused_code)"
+pass "beside a running xscreensaver it refuses: $refused"
