@@ -44,3 +44,15 @@ done
 alive "$made" || fail "the made saver ended"
 alive "$other" || fail "the saver on the second display ended"
 pass "a second instance of the same saver file on the same display ends and says so"
+
+# A link in the lock's place (another user's trick) is never followed: the saver runs without
+# the lock and says so.
+lock="$XDG_RUNTIME_DIR/vantrel-$(printf '%x-%x' $(stat -L -c '%d %i' "$WORK/made.scr"))-$SECOND.lock"
+ln -s "$WORK/elsewhere" "$lock"
+launch env DISPLAY="$SECOND" "$WORK/made.scr"
+for i in $(seq 200); do [ "$(DISPLAY="$SECOND" window_count Vantrel)" -eq 2 ] && break; sleep 0.05; done
+[ "$(DISPLAY="$SECOND" window_count Vantrel)" -eq 2 ] || fail "the saver with a link in its lock's place did not start"
+grep -q "^made.scr: no single-instance lock ($lock: .*); running without it$" "$LAUNCH_LOG" \
+  || fail "the saver did not say it runs without its lock: $(cat "$LAUNCH_LOG")"
+[ ! -e "$WORK/elsewhere" ] || fail "the link in the lock's place was followed"
+pass "a link in the lock's place is not followed; the saver runs without the lock and says so"

@@ -125,13 +125,15 @@ TEST_F(InstanceLockTest, TheFolderIsOnlyThisUsersToWrite)
     fs::create_directory(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     {
-        const ScopedVariable runtime("XDG_RUNTIME_DIR", (dir / "runtime").c_str());
+        const std::string privateRuntime = (dir / "runtime").string();
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", privateRuntime.c_str());
         EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), (dir / "runtime").string());
         EXPECT_FALSE(fs::exists(made));
     }
     // Otherwise one made for the purpose, 0700, whatever the umask.
     fs::permissions(dir / "runtime", fs::perms::all);
-    for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative", (dir / "runtime").c_str()}) {
+    const std::string openRuntime = (dir / "runtime").string();
+    for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative", openRuntime.c_str()}) {
         SCOPED_TRACE(runtime ? runtime : "unset");
         const ScopedVariable variable("XDG_RUNTIME_DIR", runtime);
         const mode_t mask = umask(0);
