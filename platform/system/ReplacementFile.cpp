@@ -105,10 +105,10 @@ std::optional<ReplacementFile> ReplacementFile::create(const std::string& target
     }
     File file(fd);
     if (::fchmod(fd, permissions) != 0) {
-        const int error = errno;
-        unregisterTemporary(slot);
+        const int modeError = errno;
         ::unlink(temporary.c_str());
-        errno = error;
+        unregisterTemporary(slot);
+        errno = modeError;
         return std::nullopt;
     }
     return ReplacementFile(target, std::move(temporary), std::move(file), slot);
