@@ -10,6 +10,7 @@
 #include "platform/windows/Application.h"
 #include "platform/drawing/BitmapResource.h"
 #include "platform/dialogs/CommonDialogs.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/drawing/DeviceCaps.h"
 #include "platform/drawing/DeviceContext.h"
 #include "config/GenerateSaver.h"
@@ -53,7 +54,8 @@ ConfigurationDialog::ConfigurationDialog(platform::Window* parent, std::string_v
 ConfigurationDialog::~ConfigurationDialog()
 {
     // Whichever way the dialog went, Test included: the test run and the next start see them.
-    if (isMaster())
+    // A close through ok() or cancel() has stored them already, and said so if it failed.
+    if (isMaster() && !effectKeysStored_)
         WriteEffectKeys();
 }
 
@@ -138,9 +140,33 @@ void ConfigurationDialog::command(int id, int notification)
 
 void ConfigurationDialog::ok()
 {
-    if (!isMaster())
-        WriteProtection(isChecked(ProtectedId));
+    if (isMaster()) {
+        storeEffectKeys();
+    } else if (!WriteProtection(isChecked(ProtectedId))) {
+        // The user switched protection on or off and expects it to hold: nothing closes on a
+        // setting that was not stored.
+        platform::MessageBox::show(this, "The password protection setting could not be stored in "
+                + TakeWriteFailure() + ".", "Screen Saver Setup", platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
     Dialog::ok();
+}
+
+void ConfigurationDialog::cancel()
+{
+    if (isMaster())
+        storeEffectKeys();
+    Dialog::cancel();
+}
+
+void ConfigurationDialog::storeEffectKeys()
+{
+    effectKeysStored_ = true;
+    // The choices still hold for this run (a test run shows them); the user hears that the
+    // next start will not know them.
+    if (!WriteEffectKeys())
+        platform::MessageBox::show(this, "The effect choices could not be stored in " + TakeWriteFailure()
+                + ".\r\rThey hold until the maker is closed.", "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 void ConfigurationDialog::toggleEffect(bool& flag, int id)

@@ -53,8 +53,11 @@ public:
 protected:
     void setupWindow() override;
     void command(int id, int notification) override;
-    // Both forms: a generated saver's stores PWProtected first; then the dialog closes.
+    // Both forms: a generated saver's stores PWProtected first, and stays open, saying why,
+    // when the file does not take it; then the dialog closes. The master's stores the effect
+    // keys as it closes, whichever way it closes.
     void ok() override;
+    void cancel() override;
 
 private:
     bool isMaster() const { return kind_ == SaverKind::MasterSaver; }
@@ -64,6 +67,7 @@ private:
     void chooseBackground();
     void showAbout();
     void setPassword();
+    void storeEffectKeys();
 
     SaverKind kind_;
     std::optional<ConfigArtwork> artwork_;
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<OwnerDrawButton> twirlBox_;
     std::unique_ptr<OwnerDrawButton> invertBox_;
     ClockSeededRandom random_;
+    bool effectKeysStored_ = false;
 };
 
 }

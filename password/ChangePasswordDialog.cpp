@@ -48,11 +48,17 @@ void ChangePasswordDialog::ok()
         return;
     }
 
-    s.oldPasswordRequired = !newText_.empty();
+    // An empty code removes the password, and the key stays. What the file did not take is not
+    // taken in memory either: the dialog stays open with the old password in force, and says why.
     const std::string code = EncodePassword(newText_);
+    if (!WritePassword(code)) {
+        platform::MessageBox::show(this, "The new password could not be stored in " + TakeWriteFailure()
+                + ".\r\rThe old password still holds.", Caption, platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
+    s.oldPasswordRequired = !newText_.empty();
     s.storedPasswordCode = code;
     s.passwordEntryCode = code;
-    WritePassword(code); // an empty code removes the password, and the key stays
     Dialog::ok();
 }
 

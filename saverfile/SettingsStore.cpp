@@ -86,6 +86,17 @@ bool WriteProtection(bool isProtected)
     return FlushProfile() && stored;
 }
 
+std::string TakeWriteFailure()
+{
+    platform::Profile& profile = platform::privateProfile(SettingsFile);
+    // A write refused before any flush: the names or value hold what the file cannot keep.
+    const std::string why = profile.problem().empty()
+        ? "the saver's description or the value holds a character the file cannot keep (a line break)"
+        : profile.problem();
+    profile.discardPendingWrites();
+    return profile.path() + ": " + why;
+}
+
 bool WritePassword(std::string_view code)
 {
     const std::string value(code);

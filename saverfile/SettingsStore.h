@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vantrel {
@@ -33,5 +34,10 @@ bool WriteProtection(bool isProtected);
 // The shared Password entry, written under "Screensaver" (an empty code stays as an empty
 // value), then the flush.
 bool WritePassword(std::string_view code);
+
+// After a writer said false: where and why it failed, for a person ("/home/u/.config/vantrel/
+// CONTROL.INI: Permission denied"). The writes that were not stored are forgotten, so that no
+// later flush stores them behind the back of a user who was told they were not.
+std::string TakeWriteFailure();
 
 }

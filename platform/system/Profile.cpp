@@ -5,6 +5,7 @@
 #include "platform/system/WindowsDirectory.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -83,24 +84,41 @@ bool Profile::writeString(std::string_view section, std::string_view key, std::s
 
 bool Profile::flush()
 {
+    problem_.clear();
     if (pending_.empty())
         return true;
     const std::string directory = folderOf(path_);
     if (!createDirectories(directory))
-        return false;
+        return failWith(std::strerror(errno));
     // One flush at a time among all the processes that share the file: between one's reading
     // and its rename, another's new file would be overwritten and its writes lost. Readers never
     // take the lock; the rename lets them see the old file or the new one, whole.
     auto lock = LockFile::open(directory + "/." + nameOf(path_) + ".lock");
-    if (!lock || !lock->lockWithin(LockWaitMilliseconds))
-        return false;
+    if (!lock)
+        return failWith(std::strerror(errno));
+    if (!lock->lockWithin(LockWaitMilliseconds))
+        return failWith("another program holds the file's lock");
     // What others wrote is kept: the file is read afresh under the lock, whatever its stamp says,
     // and the pending writes go on top of it.
     reload();
-    if (!readable_ || !writeFileAtomically(document_.text()))
+    if (!readable_)
+        return failWith("the file there cannot be read, so it is not written over");
+    if (!writeFileAtomically(document_.text()))
         return false;
     pending_.clear();
     return true;
+}
+
+bool Profile::failWith(std::string problem)
+{
+    problem_ = std::move(problem);
+    return false;
+}
+
+void Profile::discardPendingWrites()
+{
+    pending_.clear();
+    reload();
 }
 
 // A stamp taken while the file's last change was still recent may miss a change made in the
@@ -192,13 +210,14 @@ bool Profile::writeFileAtomically(const std::string& text)
 {
     auto replacement = ReplacementFile::create(path_, 0600);
     if (!replacement)
-        return false;
+        return failWith(std::strerror(errno));
     File& file = replacement->file();
+    errno = 0;
     if (file.write(text.data(), text.size()) != text.size())
-        return false;
+        return failWith(errno ? std::strerror(errno) : "the disk is full");
     struct stat info {};
     if (::fstat(file.descriptor(), &info) != 0 || !replacement->commit())
-        return false;
+        return failWith(std::strerror(errno));
     stamp_ = stampOf(info);
     loadedAtSeconds_ = wallClockSeconds();
     readable_ = true;

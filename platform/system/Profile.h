@@ -41,6 +41,12 @@ public:
     // that failed, or when the file there could not be read (nothing is written over what
     // could not be read); the writes then stay pending.
     bool flush();
+    // Why the last flush failed, for a person ("Permission denied", ...); empty after one that
+    // succeeded.
+    const std::string& problem() const { return problem_; }
+    // Forgets the writes still pending, so that what a failed flush did not store is not
+    // stored later by a flush that succeeds: the writer has told its user it was not stored.
+    void discardPendingWrites();
 
     bool hasPendingWrites() const { return !pending_.empty(); }
     const std::string& path() const { return path_; }
@@ -68,10 +74,12 @@ private:
     void load();
     std::optional<FileStamp> stampOnDisk() const;
     bool writeFileAtomically(const std::string& text);
+    bool failWith(std::string problem);
 
     std::string path_;
     ProfileDocument document_; // the file as loaded, with the pending writes applied
     std::vector<Write> pending_;
+    std::string problem_;
     bool loaded_ = false;
     bool readable_ = true;            // false when something is there that could not be read
     std::optional<FileStamp> stamp_;  // of what was loaded; none when nothing was there

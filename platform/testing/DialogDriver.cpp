@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -102,6 +103,17 @@ bool DialogDriver::type(int id, std::string_view text)
     widget->setFocus(Qt::TabFocusReason);
     for (QChar c : QString::fromUtf8(text.data(), qsizetype(text.size())))
         sendKey(widget, keyOf(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    return true;
+}
+
+bool DialogDriver::paste(int id, std::string_view text)
+{
+    QWidget* widget = itemOf(dialog_, id);
+    if (!widget || !widget->isEnabled() || widget->isHidden())
+        return false;
+    widget->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    sendKey(widget, Qt::Key_V, Qt::ControlModifier);
     return true;
 }
 

@@ -31,6 +31,8 @@ public:
     bool press(int id, bool down);
     // Focuses the control, then types the UTF-8 text into it key by key.
     bool type(int id, std::string_view text);
+    // Focuses the control, then pastes the UTF-8 text into it from the clipboard (Ctrl+V).
+    bool paste(int id, std::string_view text);
     // Presses a key where the dialog's focus is.
     void key(Key key);
     // Closes the dialog with its close box.

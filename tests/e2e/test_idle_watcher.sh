@@ -12,7 +12,8 @@ start_x 800x600
 win="$VANTREL_WINDOWS_DIR"
 caller_program="$BUILD/tests/vantrel_inhibit_caller"
 
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/pal8.bmp" "$win/hills.scr"
+make_picture "$WORK/hills.bmp" 8
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$win/hills.scr"
 set_settings() { # ACTIVE SECONDS SAVER
   printf '[windows]\r\nScreenSaveActive=%s\r\nScreenSaveTimeOut=%s\r\n' "$1" "$2" >"$win/WIN.INI"
   printf '[boot]\r\nSCRNSAVE.EXE=%s\r\n' "$3" >"$win/SYSTEM.INI"

@@ -6,13 +6,16 @@
 #include "platform/dialogs/MessageBox.h"
 #include "saverfile/SettingsStore.h"
 #include "core/ProgramState.h"
+#include "support/ScopedVariable.h"
 #include "support/ScopedWindowsDirectory.h"
 
 #include "support/Later.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -311,4 +314,35 @@ TEST_F(ChangePassword, CancelStoresNothing)
         platform::IDCANCEL);
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(state().passwordEntryCode, EncodePassword("Secret"));
+}
+
+// A password the file did not take is not in force: the dialog says where and why and stays
+// open, the old password still holds, and no later flush stores the new one behind the user's
+// back.
+TEST_F(ChangePassword, APasswordTheFileDoesNotTakeIsSaidAndTheOldOneHolds)
+{
+    startWith("Old");
+    const auto blocked = windows.path() / "blocked";
+    std::ofstream(blocked) << "a file where a folder should be";
+    {
+        testsupport::ScopedVariable unwritable("VANTREL_WINDOWS_DIR", (blocked / "windows").c_str());
+        run({type(Ids::OldEntryId, "Old"), type(Ids::NewEntryId, "Night"), type(Ids::RetypeEntryId, "Night"), ok()});
+        EXPECT_TRUE(leftOpen);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, shown("The new password could not be stored in " + (blocked / "windows" / "CONTROL.INI").string()
+                + ": Not a directory.\r\rThe old password still holds."));
+        EXPECT_EQ(boxes[0].caption, "Change Password");
+        EXPECT_TRUE(boxes[0].ownedByDialog);
+        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Old"));
+        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Old"));
+        EXPECT_TRUE(state().oldPasswordRequired);
+        // The folder becomes writable: the next write stores only its own.
+        std::filesystem::remove(blocked);
+        std::filesystem::create_directory(blocked);
+        ASSERT_TRUE(WriteProtection(true));
+        std::ifstream in(blocked / "windows" / "CONTROL.INI");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("Password="), std::string::npos) << text;
+    }
+    EXPECT_NE(fileText().find("Password=" + EncodePassword("Old")), std::string::npos);
 }

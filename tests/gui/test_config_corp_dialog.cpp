@@ -143,3 +143,24 @@ TEST_F(CorpDialogTest, APasswordChangedThenEscapeKeepsThePasswordAndTheOldProtec
     EXPECT_EQ(corpKey("PWProtected"), "0");
     expectNoEffectKeys();
 }
+
+// A protection setting the file did not take keeps the dialog open, saying where and why: the
+// user who switched protection on must not leave believing the saver asks for the password.
+TEST_F(CorpDialogTest, AnUnwritableWindowsDirectoryIsSaidAndTheDialogStaysOpen)
+{
+    const auto blocked = windows.path() / "blocked";
+    writeControlIni("");
+    testsupport::writeFile(blocked, {'f'});
+    testsupport::ScopedVariable unwritable("VANTREL_WINDOWS_DIR", (blocked / "windows").c_str());
+    openCorp();
+    click(601);
+    whenBoxOpensClick(IDOK);
+    click(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].caption, "Screen Saver Setup");
+    EXPECT_EQ(opened[0].parent, dialog.get());
+    EXPECT_EQ(opened[0].text, "The password protection setting could not be stored in "
+            + (blocked / "windows" / "CONTROL.INI").string() + ": Not a directory.");
+    EXPECT_FALSE(dialog->isDestroyed());
+    EXPECT_TRUE(dialog->isChecked(601));
+}

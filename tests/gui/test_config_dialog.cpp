@@ -255,3 +255,17 @@ TEST_F(MasterDialogTest, TheWholeFormShowsAsDesigned)
     ASSERT_TRUE(driver().saveScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
+
+// Effect choices the file did not take are said as the maker closes; it closes all the same.
+TEST_F(ConfigTest, EffectKeysTheFileDoesNotTakeAreSaidAndTheMakerStillCloses)
+{
+    const auto blocked = windows.path() / "blocked";
+    testsupport::writeFile(blocked, {'f'});
+    testsupport::ScopedVariable unwritable("VANTREL_WINDOWS_DIR", (blocked / "windows").c_str());
+    open();
+    whenBoxOpensClick(IDOK);
+    closeAndDestroy(2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "The effect choices could not be stored in " + (blocked / "windows" / "CONTROL.INI").string()
+            + ": Not a directory.\n\nThey hold until the maker is closed.");
+}

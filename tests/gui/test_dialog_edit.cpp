@@ -51,6 +51,28 @@ TEST(DialogEdit, AnEditThatDoesNotScrollTakesOnlyWhatFits)
     EXPECT_EQ(name.dialog.itemText(101), typed);
 }
 
+// A description (or a password) holds one line: a control character typed or pasted is
+// refused, so it can never reach a settings section name.
+TEST(DialogEdit, ControlCharactersAreNeitherTypedNorPasted)
+{
+    for (const char* form : {"NameSaver", "password"}) {
+        SCOPED_TRACE(form);
+        Shown shown(form);
+        shown.driver.type(101, "Hills");
+        for (const char* bad : {"a\nb", "tab\there", "\r", "bell\x07", "del\x7F", "next\u0085line"}) {
+            EXPECT_TRUE(shown.driver.paste(101, bad));
+            EXPECT_TRUE(shown.driver.type(101, bad));
+        }
+        const std::string kept = shown.dialog.itemText(101);
+        for (const char c : kept) {
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && c != '\x85') << int(c);
+        }
+        if (std::string(form) == "NameSaver") { // it scrolls: every printable character typed is kept
+            EXPECT_EQ(kept, "Hillsabtabherebelldelnextline");
+        }
+    }
+}
+
 TEST(DialogEdit, PasswordEditsShowAsterisksAndGiveTheTypedCodes)
 {
     Shown dialog("NewPassword");

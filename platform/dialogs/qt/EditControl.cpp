@@ -13,15 +13,24 @@ namespace platform {
 
 namespace {
 
-// What a non-scrolling edit accepts: only text that fits its width. Typing, pasting and
-// dropping all pass through the validator; text set by the program does not, as on Windows.
-class FitValidator : public QValidator {
+// What the user may put into an edit: one line of text, without control characters (a pasted
+// line break or tab would become part of a description, a section name, a password nobody can
+// type again), and in an edit that does not scroll only what fits its width. Typing, pasting
+// and dropping all pass through the validator; text set by the program does not, as on Windows.
+class TypedTextValidator : public QValidator {
 public:
-    explicit FitValidator(EditControl& edit) : QValidator(&edit), edit_(edit) {}
-    State validate(QString& input, int&) const override { return edit_.fits(input) ? Acceptable : Invalid; }
+    TypedTextValidator(EditControl& edit, bool mustFit) : QValidator(&edit), edit_(edit), mustFit_(mustFit) {}
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (c.category() == QChar::Other_Control)
+                return Invalid;
+        return !mustFit_ || edit_.fits(input) ? Acceptable : Invalid;
+    }
 
 private:
     EditControl& edit_;
+    bool mustFit_;
 };
 
 // Password edits show an asterisk for each character, whatever the style's own choice.
@@ -61,8 +70,7 @@ EditControl::EditControl(DialogNative& native, const ControlTemplate& control, Q
         setStyle(asteriskStyle());
         setEchoMode(QLineEdit::Password);
     }
-    if (!control.style.autoHScroll)
-        setValidator(new FitValidator(*this));
+    setValidator(new TypedTextValidator(*this, !control.style.autoHScroll));
     connect(this, &QLineEdit::textChanged, this, [this] { native_.notify(id_, EN_CHANGE); });
 }
 

@@ -10,8 +10,9 @@ namespace platform {
 
 class DialogNative;
 
-// A one-line edit: a thin border or none, asterisks for a password, and, unless it scrolls
-// horizontally, no more text than shows whole in its width. Focus and changes reach the
+// A one-line edit: a thin border or none, asterisks for a password, no control characters
+// typed or pasted, and, unless it scrolls horizontally, no more text than shows whole in its
+// width. Focus and changes reach the
 // dialog as EN_SETFOCUS, EN_KILLFOCUS and EN_CHANGE.
 class EditControl : public QLineEdit {
     Q_OBJECT
