@@ -28,7 +28,11 @@ cleanup() {
   local pid
   for pid in "${PIDS[@]}"; do { kill -9 "$pid" && wait "$pid"; } 2>/dev/null || true; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  if [ -n "${KEEP_E2E_WORK:-}" ]; then echo "work kept in $WORK"; else rm -rf "$WORK"; fi
+  if [ -n "${KEEP_E2E_WORK:-}" ]; then echo "work kept in $WORK"; return; fi
+  # A helper of a killed program (a settings daemon) may still be writing there for a moment.
+  local i
+  for i in 1 2 3 4 5; do rm -rf "$WORK" 2>/dev/null && return; sleep 0.2; done
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -139,7 +143,13 @@ start_wm() {
   case "$wm" in
     openbox) HOME="$WORK/wm-home" openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
     icewm) HOME="$WORK/wm-home" icewm >"$WORK/wm.log" 2>&1 & ;;
-    xfwm4) HOME="$WORK/wm-home" xfwm4 --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4)
+      # Its settings come over a session bus: one of its own, which goes with the test, rather
+      # than one started on demand that outlives it.
+      local bus
+      bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+      PIDS+=("$(sed -n 2p <<<"$bus")")
+      HOME="$WORK/wm-home" DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")" xfwm4 --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
     *) fail "no such window manager: $wm" ;;
   esac
   PIDS+=("$!")
