@@ -14,10 +14,10 @@ namespace vantrel {
 // A picture file chosen for a saver, and the bitmap the saver is to carry for it.
 //
 // A Windows bitmap file (named *.bmp in any case, or beginning with "BM") is carried byte for
-// byte, unless the user takes the offer to scale it down or convert it. Any other picture (PNG, JPEG, GIF, WebP) is
-// read through the platform's image readers and becomes a bitmap made in memory, laid over
-// the background colour wherever it is transparent. Either way the file on disk is never
-// changed.
+// byte, unless the user takes the offer to scale it down or convert it. Any other picture
+// (PNG, JPEG, GIF, WebP) is read through the platform's image readers and becomes a bitmap
+// made in memory, laid over the background colour wherever it is transparent. Either way the
+// file on disk is never changed.
 class ChosenPicture {
 public:
     // What the maker proposes before it uses the picture.
