@@ -25,6 +25,11 @@ watcher_log="$WORK/watcher.log"
 watcher=$!
 PIDS+=("$watcher")
 
+# Ready once it has set the server's timer from the settings (before that, a second watcher
+# could still win the lock).
+for i in $(seq 200); do xset q | grep -Eq "timeout: +2 " && break; sleep 0.05; done
+xset q | grep -Eq "timeout: +2 " || fail "the watcher did not set the server's timeout: $(cat "$watcher_log")"
+
 saver_pid() { pgrep -P "$watcher" || true; }
 wait_saver() { # SECONDS: a saver the watcher started runs within them, and shows its window
   local i
@@ -51,7 +56,7 @@ end_saver() { sleep 0.3; xdotool key a; wait_saver_gone 2 || fail "a key did not
 
 # A second watcher of the same display and user refuses.
 set +e
-second=$("$BUILD/tools/vantrel-idle" 2>&1); second_code=$?
+second=$(timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); second_code=$?
 set -e
 [ "$second_code" -ne 0 ] || fail "a second watcher did not exit non-zero"
 [ "$(printf '%s\n' "$second" | wc -l)" -eq 1 ] || fail "the second watcher's message is not one line: $second"
@@ -142,9 +147,9 @@ pass "a killed saver and one that cannot start are reported on standard error; w
 # which is another program to the lock) keeps a new one out.
 cp "$BUILD/tools/vantrel-idle" "$WORK/other-watcher"
 set +e
-other=$("$WORK/other-watcher" 2>&1); other_code=$?
-nodisplay=$(env -u DISPLAY "$BUILD/tools/vantrel-idle" 2>&1); nodisplay_code=$?
-wayland=$(WAYLAND_DISPLAY=wayland-0 "$BUILD/tools/vantrel-idle" 2>&1); wayland_code=$?
+other=$(timeout 10 "$WORK/other-watcher" 2>&1); other_code=$?
+nodisplay=$(env -u DISPLAY timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); nodisplay_code=$?
+wayland=$(WAYLAND_DISPLAY=wayland-0 timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); wayland_code=$?
 set -e
 [ "$other_code" -ne 0 ] && grep -q "already is the screen saver of display" <<<"$other" || fail "another saver: $other"
 [ "$nodisplay_code" -ne 0 ] && grep -q "no X display" <<<"$nodisplay" || fail "no display: $nodisplay"
@@ -163,7 +168,7 @@ launch xscreensaver -no-splash
 xss=$LAUNCHED
 for i in $(seq 100); do xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.05; done
 set +e
-refused=$("$BUILD/tools/vantrel-idle" 2>&1); refused_code=$?
+refused=$(timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); refused_code=$?
 set -e
 xscreensaver-command -exit >/dev/null 2>&1 || true
 wait_exit "$xss" 5 || true
