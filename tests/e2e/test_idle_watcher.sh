@@ -12,7 +12,7 @@ start_x 800x600
 win="$VANTREL_WINDOWS_DIR"
 caller_program="$BUILD/tests/vantrel_inhibit_caller"
 
-make_picture "$WORK/hills.bmp" 8
+make_picture "$WORK/hills.bmp" 24
 "$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$win/hills.scr"
 set_settings() { # ACTIVE SECONDS SAVER
   printf '[windows]\r\nScreenSaveActive=%s\r\nScreenSaveTimeOut=%s\r\n' "$1" "$2" >"$win/WIN.INI"
@@ -66,8 +66,7 @@ pass "a second watcher exits with: $second"
 wait_saver 3 || fail "no saver started within 3 s of no input: $(cat "$watcher_log")"
 sleep 1
 screenshot "$WORK/saver.png"
-# The saver shows its green through the picture's palette: the nearest green it has.
-[[ "$(pixel "$WORK/saver.png" 2 2)" =~ ^0,(6[4-9]|[7-9][0-9]|1[0-2][0-9]),0$ ]] || fail "the screen does not show the saver's background: $(pixel "$WORK/saver.png" 2 2)"
+[ "$(pixel "$WORK/saver.png" 2 2)" = "0,96,0" ] || fail "the screen does not show the saver's background: $(pixel "$WORK/saver.png" 2 2)"
 pass "with no input for 2 s the chosen saver runs full screen"
 
 end_saver

@@ -8,8 +8,9 @@ start_x 800x600
 win="$VANTREL_WINDOWS_DIR"
 export XDG_CONFIG_HOME="$WORK/config"
 
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$SHARED/bmpsuite/g/pal8.bmp" "$win/hills.scr"
-"$BUILD/tools/vantrel-make" --background 160,0,0 --description "Red Sky" "$SHARED/bmpsuite/g/pal8.bmp" "$win/sky.SCR"
+make_picture "$WORK/picture.bmp" 24
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/picture.bmp" "$win/hills.scr"
+"$BUILD/tools/vantrel-make" --background 0,0,160 --description "Navy Sky" "$WORK/picture.bmp" "$win/sky.SCR"
 printf '[windows]\nScreenSaveActive=1\nScreenSaveTimeOut=120\n' >"$win/WIN.INI"
 printf '[boot]\nSCRNSAVE.EXE=%s\n' "$win/hills.scr" >"$win/SYSTEM.INI"
 
@@ -32,7 +33,7 @@ wait_preview || fail "no preview saver runs for the chosen saver"
 first=$(preview_pid)
 pgrep -P "$panel" -a | grep -q -- "$win/hills.scr --window-id" || fail "the preview is not the chosen saver: $(pgrep -P "$panel" -a)"
 area green
-[[ "$(main_colour "$WORK/green-area.png")" =~ ^0,(6[4-9]|[7-9][0-9]|1[0-2][0-9]),0$ ]] || fail "the preview shows no green background: $(main_colour "$WORK/green-area.png")"
+[ "$(main_colour "$WORK/green-area.png")" = "0,96,0" ] || fail "the preview shows no green background: $(main_colour "$WORK/green-area.png")"
 [ "$(colours_in "$WORK/green-area.png" 0 0 190 130)" -ge 8 ] || fail "the preview shows no picture"
 pass "the preview area shows the chosen saver's background and picture"
 
@@ -41,8 +42,8 @@ sleep 0.3
 wait_preview || fail "no preview after a new choice"
 [ "$(preview_pid)" != "$first" ] || fail "the preview was not restarted for the new choice"
 alive "$first" && fail "the old preview still runs"
-area red
-[[ "$(main_colour "$WORK/red-area.png")" =~ ^(1[2-9][0-9]|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}$ ]] || fail "the new preview is not red: $(main_colour "$WORK/red-area.png")"
+area navy
+[ "$(main_colour "$WORK/navy-area.png")" = "0,0,160" ] || fail "the new preview is not navy: $(main_colour "$WORK/navy-area.png")"
 pass "a new choice stops the preview and previews the new saver"
 
 xdotool key alt+u
@@ -59,7 +60,7 @@ wait_window Vantrel 3 || fail "Test showed no full-screen saver"
 [ -z "$(preview_pid)" ] || fail "the preview runs on under the test"
 sleep 1
 screenshot "$WORK/test.png"
-[[ "$(pixel "$WORK/test.png" 2 2)" =~ ^(1[2-9][0-9]|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}$ ]] || fail "Test does not show the chosen saver full screen: $(pixel "$WORK/test.png" 2 2)"
+[ "$(pixel "$WORK/test.png" 2 2)" = "0,0,160" ] || fail "Test does not show the chosen saver full screen: $(pixel "$WORK/test.png" 2 2)"
 xdotool key a
 wait_preview || fail "the preview did not come back after Test"
 alive "$panel" || fail "the panel ended with the test"

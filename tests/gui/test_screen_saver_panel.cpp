@@ -51,7 +51,7 @@ protected:
         vantrel::SaverWriter::Settings settings;
         settings.description = description;
         const auto written = vantrel::SaverWriter(master, *vantrel::SaverFileLayout::readFrom(master))
-                                 .write(path.string(), (testsupport::bmpsuiteDir() / "g/pal8.bmp").string(), settings);
+                                 .write(path.string(), (fs::path(VANTREL_SOURCE_DIR) / "resources/images/builtin.bmp").string(), settings);
         ASSERT_TRUE(written.written()) << written.message;
     }
     void writeIni(const char* name, const std::string& text) { std::ofstream(windows.path() / name) << text; }
