@@ -78,7 +78,12 @@ TEST(DialogEdit, PasswordEditsShowAsterisksAndGiveTheTypedCodes)
     Shown dialog("NewPassword");
     dialog.dialog.enableItem(105, true);
     dialog.driver.type(105, "Gr\xC3\xA9ve1"); // "Gréve1": é is 0xE9 in Windows-1252
-    EXPECT_EQ(dialog.driver.shownText(105), "******");
+    // The asterisk operator (U+2217): an asterisk centred on the line, not the plain one these
+    // fonts draw small at the top of the field.
+    std::string asterisks;
+    for (int i = 0; i < 6; ++i)
+        asterisks += "\xE2\x88\x97";
+    EXPECT_EQ(dialog.driver.shownText(105), asterisks);
     EXPECT_EQ(dialog.dialog.itemText(105), "Gr\xE9ve1");
     // A character the code page cannot hold comes back as '?'.
     dialog.driver.type(106, "\xD0\x96x"); // Cyrillic Zhe

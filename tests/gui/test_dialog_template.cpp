@@ -49,7 +49,7 @@ std::vector<Expected> expectedTemplates()
             {{-1, K::Static,
                  "The screen saver you are using is password protected.  You must type in the screen saver "
                  "password to turn off the screen saver.",
-                 31, 3, 140, 40},
+                 31, 3, 135, 40},
                 {103, K::Static, "Password:", 31, 45, 40, 14}, {101, K::Edit, "", 71, 45, 80, 14},
                 {1, K::PushButton, "OK", 31, 66, 40, 14}, {2, K::PushButton, "Cancel", 111, 66, 40, 14},
                 {108, K::Icon, "exclaim", 4, 8, 18, 20}}},

@@ -1,5 +1,7 @@
 #include "platform/dialogs/qt/DialogNative.h"
 
+#include "platform/dialogs/qt/ClassicLook.h"
+
 #include "platform/dialogs/qt/CaptionFrame.h"
 #include "platform/dialogs/qt/ControlFactory.h"
 #include "platform/dialogs/Controls.h"
@@ -42,6 +44,20 @@ bool takesFocus(const QWidget* widget)
     return !widget->isHidden() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
 }
 
+// A label of one line in a box made for one line (beside an edit, whose text sits in the middle
+// of its box) sits in the middle of its box too, so label and field share a line. Text of more
+// lines keeps to the top, as the templates lay it out.
+void centreOneLineLabel(QLabel& label, const ControlTemplate& control)
+{
+    if (control.style.border)
+        return;
+    const QFontMetrics metrics(label.font());
+    const QString text = label.text().remove(u'&');
+    if (label.height() >= 2 * metrics.lineSpacing() || metrics.horizontalAdvance(text) > label.width())
+        return;
+    label.setAlignment((label.alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter);
+}
+
 // Frames drawn around other controls; a control may lie inside one.
 bool isFrame(const ControlTemplate& control)
 {
@@ -56,6 +72,7 @@ DialogNative::DialogNative(Dialog& owner, const DialogTemplate& dialogTemplate, 
       gdiFont_(DialogUnits::fontOf(dialogTemplate.font)), font_(TextRenderer::qtFont(gdiFont_)),
       overSaver_(ScreenGuard::instance().saverScreen() != nullptr)
 {
+    ClassicLook::apply();
     auto top = std::make_unique<DialogWidget>(*this);
     top->setFont(font_);
     const Rect client = units_.toPixels(dialogTemplate.place);
@@ -82,6 +99,8 @@ void DialogNative::buildControls(QWidget* top)
         QWidget* widget = makeControl(*this, control, top);
         const Rect place = units_.toPixels(control.place);
         widget->setGeometry(place.left, place.top, place.width(), place.height());
+        if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Static)
+            centreOneLineLabel(*label, control);
         if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Icon) {
             // An icon keeps its picture's size, as a static icon does on Windows.
             if (!label->pixmap().isNull())

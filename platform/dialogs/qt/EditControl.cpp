@@ -4,8 +4,6 @@
 #include "platform/dialogs/qt/DialogNative.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
@@ -33,29 +31,6 @@ private:
     bool mustFit_;
 };
 
-// Password edits show an asterisk for each character, whatever the style's own choice.
-class AsteriskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-QStyle* asteriskStyle()
-{
-    // One for the program; the application object owns it, so it outlives every edit.
-    static QPointer<AsteriskStyle> style;
-    if (!style) {
-        style = new AsteriskStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 // QLineEdit keeps this much room between its contents rectangle and the text on each side.
 constexpr int LineEditTextMargin = 2;
 constexpr int CaretWidth = 1;
@@ -66,10 +41,8 @@ EditControl::EditControl(DialogNative& native, const ControlTemplate& control, Q
     : QLineEdit(parent), native_(native), id_(control.id)
 {
     setFrame(control.style.border);
-    if (control.style.password) {
-        setStyle(asteriskStyle());
-        setEchoMode(QLineEdit::Password);
-    }
+    if (control.style.password)
+        setEchoMode(QLineEdit::Password); // the dialogs' look gives each character an asterisk
     setValidator(new TypedTextValidator(*this, !control.style.autoHScroll));
     connect(this, &QLineEdit::textChanged, this, [this] { native_.notify(id_, EN_CHANGE); });
 }
