@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 SOURCE="${VANTREL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
 BUILTIN="$SOURCE/resources/images/builtin.bmp"
-PROGRAMS=(vantrel vantrel-make vantrel-frames)
+PROGRAMS=(vantrel vantrel-make vantrel-frames vantrel-desktop vantrel-idle)
 
 # The files an installation under PREFIX (inside ROOT) must hold.
 expected_files() {
