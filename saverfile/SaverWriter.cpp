@@ -1,5 +1,6 @@
 #include "saverfile/SaverWriter.h"
 
+#include "core/ProgramState.h"
 #include "image/ImageLoader.h"
 #include "platform/system/File.h"
 #include "platform/system/ReplacementFile.h"

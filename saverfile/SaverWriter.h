@@ -2,7 +2,7 @@
 
 #include "platform/system/File.h"
 #include "saverfile/SaverFileLayout.h"
-#include "core/ProgramState.h"
+#include "core/Vocabulary.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace vantrel {
+
+struct ProgramState;
 
 // Writes a new saver file: the executable part of a saver file, then a bitmap file (as far as
 // its own headers say it reaches), with the new saver's settings and description patched in.
