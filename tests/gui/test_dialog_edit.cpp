@@ -8,22 +8,8 @@
 #include <string>
 
 using namespace platform;
-using dialogtest::RecordingDialog;
 
-namespace {
-
-struct Shown {
-    explicit Shown(const char* name) : dialog(nullptr, name)
-    {
-        EXPECT_TRUE(dialog.create());
-        dialog.show(ShowCommand::Show);
-    }
-    ~Shown() { dialogtest::drain(); }
-    RecordingDialog dialog;
-    DialogDriver driver{dialog};
-};
-
-}
+using Shown = dialogtest::ShownDialog;
 
 TEST(DialogEdit, AnEditThatDoesNotScrollTakesOnlyWhatFits)
 {

@@ -10,26 +10,18 @@
 #include <string>
 
 using namespace platform;
-using dialogtest::RecordingDialog;
 
 namespace {
 
 // A dialog as the user sees it at 100 %, from the layer's own screenshot.
-struct Looked {
-    explicit Looked(const char* name) : dialog(nullptr, name)
-    {
-        EXPECT_TRUE(dialog.create());
-        dialog.show(ShowCommand::Show);
-        dialogtest::drain();
-    }
-    ~Looked() { dialogtest::drain(); }
+struct Looked : dialogtest::ShownDialog {
+    using ShownDialog::ShownDialog;
     QImage picture()
     {
         const auto path = dir / "look.png";
-        EXPECT_TRUE(DialogDriver(dialog).saveScreenshot(path.string()));
+        EXPECT_TRUE(driver.saveScreenshot(path.string()));
         return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
     }
-    RecordingDialog dialog;
     testsupport::TempDir dir;
 };
 

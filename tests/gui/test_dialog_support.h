@@ -4,6 +4,9 @@
 
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/EventLoop.h"
+#include "platform/testing/DialogDriver.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
@@ -49,5 +52,18 @@ inline void drain()
         }
     }
 }
+
+// A dialog from its template, created and shown, with a driver that acts on it as a user would.
+struct ShownDialog {
+    explicit ShownDialog(const char* name) : dialog(nullptr, name)
+    {
+        EXPECT_TRUE(dialog.create());
+        dialog.show(platform::ShowCommand::Show);
+        drain();
+    }
+    ~ShownDialog() { drain(); }
+    RecordingDialog dialog;
+    platform::DialogDriver driver{dialog};
+};
 
 }
