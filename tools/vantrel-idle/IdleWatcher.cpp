@@ -1,9 +1,10 @@
 #include "tools/vantrel-idle/IdleWatcher.h"
 
 #include "platform/desktop/ScreenSaverService.h"
-#include "platform/system/WindowsDirectory.h"
 #include "platform/desktop/ServerScreenSaver.h"
+#include "platform/system/WindowsDirectory.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
