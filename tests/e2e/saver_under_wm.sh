@@ -13,6 +13,17 @@ start_wm "$WM"
 BG="0,0,128"
 convert -size 8x8 xc:yellow "BMP3:$WORK/dot.bmp"
 "$BUILD/tools/vantrel-make" --background "$BG" --description "Lock Test" "$WORK/dot.bmp" "$WORK/lock.scr" >/dev/null
+
+# Unprotected, a key ends it.
+printf '[Screen Saver.Lock Test]\r\nPWProtected=0\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
+launch "$WORK/lock.scr"
+wait_window Vantrel || fail "no saver window"
+sleep 0.5
+xdotool key a
+wait_exit "$LAUNCHED" 3 || fail "a key did not end the unprotected saver"
+[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after a key"
+pass "$WM: without protection a key ends it"
+
 # The password "abc", whose code is "kiC".
 printf '[ScreenSaver]\r\nPassword=kiC\r\n[Screen Saver.Lock Test]\r\nPWProtected=1\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
 
