@@ -40,9 +40,9 @@ trap cleanup EXIT
 
 # The pictures, made the same way every time.
 convert -size 400x250 gradient:'#2060c0-#f0d030' \( -size 400x250 radial-gradient:'#ff4040-#102010' \) \
-  -compose multiply -composite -type TrueColor BMP3:"$WORK/true-colour.bmp"
-convert -size 316x316 plasma:fractal -seed 7 -colors 200 -type Palette BMP3:"$WORK/palette.bmp" 2>/dev/null ||
-  convert -size 316x316 gradient:'#0040a0-#e08020' -colors 200 -type Palette BMP3:"$WORK/palette.bmp"
+  -compose multiply -composite -type TrueColor -compress None BMP3:"$WORK/true-colour.bmp"
+convert -seed 7 -size 316x316 plasma:fractal -colors 200 -type Palette -compress None BMP3:"$WORK/palette.bmp" 2>/dev/null ||
+  convert -size 316x316 gradient:'#0040a0-#e08020' -colors 200 -type Palette -compress None BMP3:"$WORK/palette.bmp"
 "$BUILD/tools/vantrel-make" --background 0,0,128 "$WORK/true-colour.bmp" "$WORK/true-colour.scr" >/dev/null
 "$BUILD/tools/vantrel-make" --background 0,0,128 "$WORK/palette.bmp" "$WORK/palette.scr" >/dev/null
 
