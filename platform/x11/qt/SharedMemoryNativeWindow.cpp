@@ -29,7 +29,7 @@ std::shared_ptr<Pixel> sharedPixels(std::size_t bytes, int& fd)
         return nullptr;
     void* memory = MAP_FAILED;
     if (ftruncate(fd, off_t(bytes)) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (memory == MAP_FAILED) {
         close(fd);
         fd = -1;
