@@ -1,5 +1,6 @@
 // One animation tick while an effect plays: a 400 x 250 image (a 404 x 254 sprite) moving on a
-// 1920 x 1080 screen, decisions and drawing.
+// 1920 x 1080 screen, decisions and drawing; with the argument 1 the frames are compact (200
+// colours, a byte a pixel), as a saver of a picture of 256 colours or fewer keeps them.
 
 #include "display/AnimationTick.h"
 #include "core/ClockSeededRandom.h"
@@ -30,6 +31,14 @@ void tick(benchmark::State& state)
     std::vector<platform::Bitmap> frames;
     for (int k = 0; k < 9; ++k)
         frames.emplace_back(400, 250, platform::pixelOf(std::uint8_t(20 * k), 100, 200));
+    if (state.range(0) == 1) {
+        for (platform::Bitmap& frame : frames) {
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    frame.setPixel(x, y, platform::pixelOf(std::uint8_t((x + y) % 200), 100, 200));
+            frame.compact();
+        }
+    }
     FrameTable::Row playRow{};
     for (int k = 1; k <= 16; ++k)
         playRow[std::size_t(k - 1)] = &frames[std::size_t(k <= 9 ? k - 1 : 17 - k)];
@@ -58,4 +67,4 @@ void tick(benchmark::State& state)
 }
 
 // Goal: under 0.2 ms a tick.
-BENCHMARK(tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

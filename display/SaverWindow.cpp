@@ -310,7 +310,11 @@ FrameTable::Handle SaverWindow::makeFrameBitmap(EffectKind, int, const FrameBuff
 {
     RealizeImagePalette();
     auto bitmap = Bitmap::fromDib(source_->info(), buffer.bits());
-    return bitmap ? frameTable_.adopt(std::move(*bitmap)) : nullptr;
+    if (!bitmap)
+        return nullptr;
+    // The frames are only ever copied from; a frame of few colours is kept at a byte a pixel.
+    bitmap->compact();
+    return frameTable_.adopt(std::move(*bitmap));
 }
 
 void SaverWindow::yieldProcessor() { waitMessage_(); }

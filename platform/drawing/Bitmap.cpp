@@ -43,7 +43,8 @@ Bitmap::Bitmap(int width, int height, std::shared_ptr<Pixel> memory)
     data_ = provided_.get();
 }
 
-Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height_)
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_), height_(other.height_), indices_(other.indices_), colours_(other.colours_)
 {
     if (other.data_)
         pixels_.assign(other.data_, other.data_ + std::size_t(width_) * std::size_t(height_));
@@ -59,9 +60,12 @@ Bitmap& Bitmap::operator=(const Bitmap& other)
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
-      pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), data_(std::exchange(other.data_, nullptr))
+      pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), indices_(std::move(other.indices_)),
+      colours_(std::move(other.colours_)), data_(std::exchange(other.data_, nullptr))
 {
     other.pixels_.clear();
+    other.indices_.clear();
+    other.colours_.clear();
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
@@ -73,8 +77,52 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     pixels_ = std::move(other.pixels_);
     other.pixels_.clear();
     provided_ = std::move(other.provided_);
+    indices_ = std::move(other.indices_);
+    other.indices_.clear();
+    colours_ = std::move(other.colours_);
+    other.colours_.clear();
     data_ = std::exchange(other.data_, nullptr);
     return *this;
+}
+
+void Bitmap::compact()
+{
+    if (isCompact() || provided_ || pixels_.empty())
+        return;
+    std::vector<Pixel> colours;
+    std::vector<std::uint8_t> indices(pixels_.size());
+    // Most neighbours share a colour: remember the last one found before searching the table.
+    Pixel last = pixels_.front();
+    std::uint8_t lastIndex = 0;
+    colours.push_back(last);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        const Pixel p = pixels_[i];
+        if (p != last) {
+            auto found = std::find(colours.begin(), colours.end(), p);
+            if (found == colours.end()) {
+                if (colours.size() == 256)
+                    return; // too many colours: it stays as it is
+                found = colours.insert(colours.end(), p);
+            }
+            last = p;
+            lastIndex = std::uint8_t(found - colours.begin());
+        }
+        indices[i] = lastIndex;
+    }
+    indices_ = std::move(indices);
+    colours_ = std::move(colours);
+    std::vector<Pixel>().swap(pixels_); // gives the memory back (clearing would keep it)
+    data_ = nullptr;
+}
+
+void Bitmap::expand() const
+{
+    pixels_.resize(indices_.size());
+    for (std::size_t i = 0; i < indices_.size(); ++i)
+        pixels_[i] = colours_[indices_[i]];
+    std::vector<std::uint8_t>().swap(indices_);
+    std::vector<Pixel>().swap(colours_);
+    data_ = pixels_.data();
 }
 
 std::optional<Bitmap> Bitmap::fromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)
@@ -102,6 +150,16 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
     if (w <= 0 || h <= 0)
         return;
 
+    if (from.isCompact() && &from != this) {
+        const Pixel* colours = from.colours_.data();
+        for (std::int64_t r = 0; r < h; ++r) {
+            const std::uint8_t* in = from.indices_.data() + std::size_t(sy + r) * std::size_t(from.width_) + std::size_t(sx);
+            Pixel* out = row(int(dy + r)) + dx;
+            for (std::int64_t i = 0; i < w; ++i)
+                out[i] = colours[in[i]];
+        }
+        return;
+    }
     const std::size_t rowBytes = std::size_t(w) * sizeof(Pixel);
     // Within one bitmap the rows may overlap: copy away from the side being written.
     const bool upwards = &from == this && dy > sy;

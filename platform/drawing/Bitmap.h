@@ -13,6 +13,8 @@
 namespace platform {
 
 // A device bitmap: a 32-bit surface in the display's pixel format (0xFFRRGGBB), rows top down.
+// One of few colours may be kept compact (see compact()): its pixels are then indices into a
+// table of its colours, and the first look at a row brings back the 32-bit form.
 class Bitmap {
 public:
     Bitmap() = default;
@@ -41,23 +43,39 @@ public:
     Size size() const { return {width_, height_}; }
     Rect rect() const { return {0, 0, width_, height_}; }
 
-    Pixel* row(int y) { return data_ + std::size_t(y) * std::size_t(width_); }
-    const Pixel* row(int y) const { return data_ + std::size_t(y) * std::size_t(width_); }
+    Pixel* row(int y) { return data() + std::size_t(y) * std::size_t(width_); }
+    const Pixel* row(int y) const { return data() + std::size_t(y) * std::size_t(width_); }
     Pixel pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, Pixel p) { row(y)[x] = p; }
-    Pixel* data() { return data_; }
-    const Pixel* data() const { return data_; }
+    Pixel* data() { expandIfCompact(); return data_; }
+    const Pixel* data() const { expandIfCompact(); return data_; }
+
+    // Keeps the pixels as one byte each, an index into a table of the bitmap's colours, when it
+    // has no more than 256 of them and owns its pixels: a quarter of the memory, for bitmaps that
+    // are only copied from (an effect frame). Copying from it resolves the indices as it goes.
+    void compact();
+    bool isCompact() const { return !indices_.empty(); }
 
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
     void copyFrom(const Bitmap& from, const Rect& source, Point to);
 
 private:
+    void expandIfCompact() const
+    {
+        if (!indices_.empty()) [[unlikely]]
+            expand();
+    }
+    void expand() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;          // the bitmap's own pixels, or
-    std::shared_ptr<Pixel> provided_;    // the memory it was given
-    Pixel* data_ = nullptr;
+    // Mutable: a look at the pixels of a compact bitmap brings back its 32-bit form.
+    mutable std::vector<Pixel> pixels_;   // the bitmap's own pixels, or
+    std::shared_ptr<Pixel> provided_;     // the memory it was given, or
+    mutable std::vector<std::uint8_t> indices_; // its compact form: one index into colours_ a pixel
+    mutable std::vector<Pixel> colours_;
+    mutable Pixel* data_ = nullptr;
 };
 
 }

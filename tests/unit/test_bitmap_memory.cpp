@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,4 +44,38 @@ TEST(BitmapMemory, ABitmapOverProvidedMemoryDrawsThereAndCopiesAreItsOwn)
     Bitmap taken = std::move(own);
     EXPECT_EQ(taken.data(), before) << "moving keeps the pixels where they are";
     EXPECT_EQ(taken.pixel(1, 1), pixelOf(5, 5, 5));
+}
+
+TEST(BitmapMemory, ACompactBitmapCopiesAndReadsAsTheFullOne)
+{
+    // A picture of 256 colours (the most a compact one holds) and one of 257 (which stays).
+    for (const int colours : {1, 256, 257}) {
+        Bitmap full(37, 11);
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const int i = (y * full.width() + x) % colours;
+                full.setPixel(x, y, pixelOf(std::uint8_t(i & 0xFF), std::uint8_t(i >> 8), 3));
+            }
+        Bitmap compact = full;
+        compact.compact();
+        EXPECT_EQ(compact.isCompact(), colours <= 256) << colours;
+
+        // Copied in part, off the edges and onto a drawn surface, exactly like the full one.
+        Bitmap fromFull(30, 20, pixelOf(200, 0, 0));
+        Bitmap fromCompact = fromFull;
+        fromFull.copyFrom(full, {-3, 2, 25, 14}, {4, -1});
+        fromCompact.copyFrom(compact, {-3, 2, 25, 14}, {4, -1});
+        EXPECT_TRUE(std::equal(fromFull.data(), fromFull.data() + 30 * 20, fromCompact.data())) << colours;
+
+        Bitmap copied = compact;
+        EXPECT_EQ(copied.isCompact(), compact.isCompact()) << "a copy keeps the form";
+        for (const Bitmap* b : {&compact, &copied}) {
+            EXPECT_EQ(b->pixel(36, 10), full.pixel(36, 10)) << colours;
+            EXPECT_FALSE(b->isCompact()) << "a look at its pixels brings back the full form";
+            EXPECT_TRUE(std::equal(full.data(), full.data() + 37 * 11, b->data())) << colours;
+        }
+        compact.copyFrom(compact, {0, 0, 10, 10}, {1, 1}); // onto itself once full again
+        full.copyFrom(full, {0, 0, 10, 10}, {1, 1});
+        EXPECT_TRUE(std::equal(full.data(), full.data() + 37 * 11, compact.data())) << colours;
+    }
 }
