@@ -54,6 +54,22 @@ void BM_FrameFromDib(benchmark::State& state)
 }
 BENCHMARK(BM_FrameFromDib)->Arg(4)->Arg(8)->Arg(24);
 
+// Keeping a made frame compact, as the saver does (a 24-bit frame of many colours stays as it is).
+void BM_FrameCompact(benchmark::State& state)
+{
+    const auto bitCount = std::uint16_t(state.range(0));
+    const auto made = platform::Bitmap::fromDib(frameInfo(bitCount), frameBits(bitCount));
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Bitmap frame = *made;
+        state.ResumeTiming();
+        frame.compact();
+        benchmark::DoNotOptimize(frame);
+    }
+    state.SetItemsProcessed(state.iterations() * FrameWidth * FrameHeight);
+}
+BENCHMARK(BM_FrameCompact)->Arg(4)->Arg(8)->Arg(24);
+
 // One tick's three sprite-sized block copies.
 void BM_SpriteCopies(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "platform/drawing/DibDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -89,25 +90,27 @@ void Bitmap::compact()
 {
     if (isCompact() || provided_ || pixels_.empty())
         return;
+    // Each colour's place in the table, found through an open-addressed hash of four slots for
+    // every colour the table can hold, so a pixel costs a probe or two.
+    constexpr std::size_t Slots = 1024;
+    std::array<Pixel, Slots> slotColour{};
+    std::array<std::int16_t, Slots> slotIndex;
+    slotIndex.fill(-1);
     std::vector<Pixel> colours;
     std::vector<std::uint8_t> indices(pixels_.size());
-    // Most neighbours share a colour: remember the last one found before searching the table.
-    Pixel last = pixels_.front();
-    std::uint8_t lastIndex = 0;
-    colours.push_back(last);
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         const Pixel p = pixels_[i];
-        if (p != last) {
-            auto found = std::find(colours.begin(), colours.end(), p);
-            if (found == colours.end()) {
-                if (colours.size() == 256)
-                    return; // too many colours: it stays as it is
-                found = colours.insert(colours.end(), p);
-            }
-            last = p;
-            lastIndex = std::uint8_t(found - colours.begin());
+        std::size_t slot = (p * 2654435761u) >> 22;
+        while (slotIndex[slot] >= 0 && slotColour[slot] != p)
+            slot = (slot + 1) % Slots;
+        if (slotIndex[slot] < 0) {
+            if (colours.size() == 256)
+                return; // too many colours: it stays as it is
+            slotColour[slot] = p;
+            slotIndex[slot] = std::int16_t(colours.size());
+            colours.push_back(p);
         }
-        indices[i] = lastIndex;
+        indices[i] = std::uint8_t(slotIndex[slot]);
     }
     indices_ = std::move(indices);
     colours_ = std::move(colours);
