@@ -1,9 +1,11 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/DeviceContext.h"
+#include "picked_frame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -69,6 +71,28 @@ void BM_FrameCompact(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * FrameWidth * FrameHeight);
 }
 BENCHMARK(BM_FrameCompact)->Arg(4)->Arg(8)->Arg(24);
+
+// Keeping a made frame as a picking of the still image, as the saver keeps every computed frame:
+// one pass that checks each pixel against its pick.
+void BM_FrameKeepAsPicking(benchmark::State& state)
+{
+    const auto image = std::make_shared<const platform::Bitmap>(*platform::Bitmap::fromDib(frameInfo(24), frameBits(24)));
+    const platform::Picking picking = benchsupport::invertPicking(*image, 5);
+    const platform::Bitmap made = benchsupport::pixelsOf(*image, picking);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Bitmap frame = made;
+        platform::Picking tables = picking;
+        state.ResumeTiming();
+        if (!frame.keepAsPicking(image, std::move(tables))) {
+            state.SkipWithError("the frame is not its own picking");
+            return;
+        }
+        benchmark::DoNotOptimize(frame);
+    }
+    state.SetItemsProcessed(state.iterations() * FrameWidth * FrameHeight);
+}
+BENCHMARK(BM_FrameKeepAsPicking);
 
 // One tick's three sprite-sized block copies.
 void BM_SpriteCopies(benchmark::State& state)

@@ -1,13 +1,17 @@
 // One animation tick while an effect plays: a 400 x 250 image (a 404 x 254 sprite) moving on a
 // 1920 x 1080 screen, decisions and drawing; with the argument 1 the frames are compact (200
-// colours, a byte a pixel), as a saver of a picture of 256 colours or fewer keeps them.
+// colours, a byte a pixel), as a saver of a picture of 256 colours or fewer kept them; with 2
+// they are Invert's frames kept as pickings of a picture of many colours, as the saver keeps
+// every computed frame.
 
 #include "display/AnimationTick.h"
 #include "core/ClockSeededRandom.h"
 #include "platform/windows/Window.h"
+#include "picked_frame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 using namespace vantrel;
@@ -39,6 +43,21 @@ void tick(benchmark::State& state)
             frame.compact();
         }
     }
+    if (state.range(0) == 2) {
+        auto image = std::make_shared<platform::Bitmap>(400, 250);
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                image->setPixel(x, y, platform::pixelOf(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)));
+        frames[0] = *image;
+        for (int k = 1; k < 9; ++k) {
+            platform::Picking picking = benchsupport::invertPicking(*image, k + 1);
+            frames[std::size_t(k)] = benchsupport::pixelsOf(*image, picking);
+            if (!frames[std::size_t(k)].keepAsPicking(image, std::move(picking))) {
+                state.SkipWithError("a frame is not its own picking");
+                return;
+            }
+        }
+    }
     FrameTable::Row playRow{};
     for (int k = 1; k <= 16; ++k)
         playRow[std::size_t(k - 1)] = &frames[std::size_t(k <= 9 ? k - 1 : 17 - k)];
@@ -67,4 +86,4 @@ void tick(benchmark::State& state)
 }
 
 // Goal: under 0.2 ms a tick.
-BENCHMARK(tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 #include "display/SaverWindow.h"
 
 #include "core/ClockSeededRandom.h"
+#include "effects/FrameMap.h"
+#include "effects/FramePicking.h"
 #include "image/ImageLoader.h"
 #include "password/DismissHandling.h"
 #include "platform/windows/Application.h"
@@ -306,14 +308,20 @@ void SaverWindow::remakeImageBitmap()
     frameTable_.replace(old, made);
 }
 
-FrameTable::Handle SaverWindow::makeFrameBitmap(EffectKind, int, const FrameBuffer& buffer)
+FrameTable::Handle SaverWindow::makeFrameBitmap(EffectKind effect, int frameNumber, const FrameBuffer& buffer)
 {
     RealizeImagePalette();
     auto bitmap = Bitmap::fromDib(source_->info(), buffer.bits());
     if (!bitmap)
         return nullptr;
-    // The frames are only ever copied from; a frame of few colours is kept at a byte a pixel.
-    bitmap->compact();
+    // The frames are only ever copied from. One that moves the image's pixels about, as every
+    // computed frame does, is kept as where each pixel comes from in the ImageBitmap; any other
+    // of few colours at a byte a pixel.
+    const auto image = frameTable_.shared(frameTable_.frame(FrameTable::rowOf(EffectKind::Twirl), 1));
+    const FrameMap map(frameNumber, bitmap->width(), bitmap->height());
+    const StoredRows order = source_->heightField() < 0 ? StoredRows::TopFirst : StoredRows::BottomFirst;
+    if (!image || !bitmap->keepAsPicking(image, framePicking(effect, map, order)))
+        bitmap->compact();
     return frameTable_.adopt(std::move(*bitmap));
 }
 

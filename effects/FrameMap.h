@@ -32,7 +32,10 @@ public:
 
     // The source column of destination column x in row y (Twirl and Invert), -1 when the
     // column lies outside the turned image. Twirl keeps the row; Flip keeps the column.
-    const std::int32_t* sourceColumns(int y) const { return columns_[rowMirrored_[std::size_t(y)]].data(); }
+    const std::int32_t* sourceColumns(int y) const { return columnTable(columnTableOf(y)).data(); }
+    // The two column tables, and which of them row y reads through.
+    const std::vector<std::int32_t>& columnTable(int table) const { return columns_[table]; }
+    int columnTableOf(int y) const { return rowMirrored_[std::size_t(y)]; }
     // The source row of destination row y (Flip and Invert), -1 outside the turned image.
     std::int32_t sourceRow(int y) const { return rows_[std::size_t(y)]; }
     // The step row (1-based j) whose writes are the last to reach destination row y.

@@ -12,7 +12,7 @@ void FrameTable::mirrorFrames(int row)
 
 FrameTable::Handle FrameTable::adopt(platform::Bitmap bitmap)
 {
-    owned_.push_back(std::make_unique<platform::Bitmap>(std::move(bitmap)));
+    owned_.push_back(std::make_shared<platform::Bitmap>(std::move(bitmap)));
     return owned_.back().get();
 }
 
@@ -23,6 +23,12 @@ void FrameTable::replace(Handle old, Handle replacement)
     for (auto& row : rows_)
         std::replace(row.begin(), row.end(), old, replacement);
     std::erase_if(owned_, [old](const auto& owned) { return owned.get() == old; });
+}
+
+std::shared_ptr<const platform::Bitmap> FrameTable::shared(Handle handle) const
+{
+    const auto found = std::find_if(owned_.begin(), owned_.end(), [handle](const auto& owned) { return owned.get() == handle; });
+    return found == owned_.end() ? nullptr : *found;
 }
 
 }

@@ -35,11 +35,14 @@ public:
     Handle adopt(platform::Bitmap bitmap);
     // Deletes an owned bitmap; every cell that held it holds `replacement` instead.
     void replace(Handle old, Handle replacement);
+    // An owned bitmap, shared: it lives on while held, even once the table has deleted it (a
+    // frame kept as a picking of the ImageBitmap holds it so). None for a handle not owned.
+    std::shared_ptr<const platform::Bitmap> shared(Handle handle) const;
     std::size_t ownedCount() const { return owned_.size(); }
 
 private:
     std::array<Row, 4> rows_{};
-    std::vector<std::unique_ptr<platform::Bitmap>> owned_;
+    std::vector<std::shared_ptr<platform::Bitmap>> owned_;
 };
 
 }

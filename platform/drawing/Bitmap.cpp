@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace platform {
+
+struct Bitmap::Picked {
+    std::shared_ptr<const Bitmap> source;
+    Picking picking;
+    Pixel fill = 0;
+    std::vector<std::uint8_t> identity; // per column table: reads the columns as they stand
+};
 
 namespace {
 
@@ -45,7 +53,8 @@ Bitmap::Bitmap(int width, int height, std::shared_ptr<Pixel> memory)
 }
 
 Bitmap::Bitmap(const Bitmap& other)
-    : width_(other.width_), height_(other.height_), indices_(other.indices_), colours_(other.colours_)
+    : width_(other.width_), height_(other.height_), indices_(other.indices_), colours_(other.colours_),
+      picked_(other.picked_)
 {
     if (other.data_)
         pixels_.assign(other.data_, other.data_ + std::size_t(width_) * std::size_t(height_));
@@ -62,7 +71,7 @@ Bitmap& Bitmap::operator=(const Bitmap& other)
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), indices_(std::move(other.indices_)),
-      colours_(std::move(other.colours_)), data_(std::exchange(other.data_, nullptr))
+      colours_(std::move(other.colours_)), picked_(std::move(other.picked_)), data_(std::exchange(other.data_, nullptr))
 {
     other.pixels_.clear();
     other.indices_.clear();
@@ -82,6 +91,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     other.indices_.clear();
     colours_ = std::move(other.colours_);
     other.colours_.clear();
+    picked_ = std::move(other.picked_);
     data_ = std::exchange(other.data_, nullptr);
     return *this;
 }
@@ -118,13 +128,84 @@ void Bitmap::compact()
     data_ = nullptr;
 }
 
+bool Bitmap::keepAsPicking(std::shared_ptr<const Bitmap> source, Picking picking)
+{
+    if (!source || source.get() == this || provided_ || isNull() || !picking.fits(size(), source->size()))
+        return false;
+    const Pixel* own = data(); // a compact one is compared in its 32-bit form
+    std::optional<Pixel> fill;
+    const auto isFill = [&fill](Pixel p) {
+        if (!fill)
+            fill = p;
+        return p == *fill;
+    };
+    for (int y = 0; y < height_; ++y, own += width_) {
+        const std::int32_t from = picking.rows[std::size_t(y)];
+        if (from < 0) {
+            if (!std::all_of(own, own + width_, isFill))
+                return false;
+            continue;
+        }
+        const Pixel* in = source->row(from);
+        const std::int32_t* columns = picking.columnTables[picking.rowTables[std::size_t(y)]].data();
+        for (int x = 0; x < width_; ++x) {
+            const std::int32_t c = columns[x];
+            if (c < 0 ? !isFill(own[x]) : own[x] != in[c])
+                return false;
+        }
+    }
+
+    auto picked = std::make_shared<Picked>();
+    for (const auto& table : picking.columnTables) {
+        std::int32_t x = 0;
+        picked->identity.push_back(std::all_of(table.begin(), table.end(), [&x](std::int32_t c) { return c == x++; }));
+    }
+    picked->source = std::move(source);
+    picked->picking = std::move(picking);
+    picked->fill = fill.value_or(0);
+    picked_ = std::move(picked);
+    std::vector<Pixel>().swap(pixels_);
+    data_ = nullptr;
+    return true;
+}
+
+void Bitmap::resolveRow(int y, int x, int count, Pixel* out) const
+{
+    if (!picked_) {
+        const std::uint8_t* in = indices_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(x);
+        for (int i = 0; i < count; ++i)
+            out[i] = colours_[in[i]];
+        return;
+    }
+    const Picking& picking = picked_->picking;
+    const std::int32_t from = picking.rows[std::size_t(y)];
+    if (from < 0) {
+        std::fill(out, out + count, picked_->fill);
+        return;
+    }
+    const Pixel* in = picked_->source->row(from);
+    const std::uint8_t table = picking.rowTables[std::size_t(y)];
+    if (picked_->identity[table]) {
+        std::memcpy(out, in + x, std::size_t(count) * sizeof(Pixel));
+        return;
+    }
+    const std::int32_t* columns = picking.columnTables[table].data() + x;
+    const Pixel fill = picked_->fill;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t c = columns[i];
+        out[i] = c < 0 ? fill : in[c];
+    }
+}
+
 void Bitmap::expand() const
 {
-    pixels_.resize(indices_.size());
-    for (std::size_t i = 0; i < indices_.size(); ++i)
-        pixels_[i] = colours_[indices_[i]];
+    std::vector<Pixel> pixels(std::size_t(width_) * std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        resolveRow(y, 0, width_, pixels.data() + std::size_t(y) * std::size_t(width_));
+    pixels_ = std::move(pixels);
     std::vector<std::uint8_t>().swap(indices_);
     std::vector<Pixel>().swap(colours_);
+    picked_.reset();
     data_ = pixels_.data();
 }
 
@@ -153,14 +234,10 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
     if (w <= 0 || h <= 0)
         return;
 
-    if (from.isCompact() && &from != this) {
-        const Pixel* colours = from.colours_.data();
-        for (std::int64_t r = 0; r < h; ++r) {
-            const std::uint8_t* in = from.indices_.data() + std::size_t(sy + r) * std::size_t(from.width_) + std::size_t(sx);
-            Pixel* out = row(int(dy + r)) + dx;
-            for (std::int64_t i = 0; i < w; ++i)
-                out[i] = colours[in[i]];
-        }
+    // A bitmap picking from this one comes back whole first: its rows would change as they are read.
+    if (from.isKept() && &from != this && !(from.picked_ && from.picked_->source.get() == this)) {
+        for (std::int64_t r = 0; r < h; ++r)
+            from.resolveRow(int(sy + r), int(sx), int(w), row(int(dy + r)) + dx);
         return;
     }
     const std::size_t rowBytes = std::size_t(w) * sizeof(Pixel);

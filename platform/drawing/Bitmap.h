@@ -2,6 +2,7 @@
 
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/drawing/Picking.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +14,10 @@
 namespace platform {
 
 // A device bitmap: a 32-bit surface in the display's pixel format (0xFFRRGGBB), rows top down.
-// One of few colours may be kept compact (see compact()): its pixels are then indices into a
-// table of its colours, and the first look at a row brings back the 32-bit form.
+// A bitmap that is only copied from may be kept in a smaller form: compact (see compact()), its
+// pixels indices into a table of its colours, or as a picking of another bitmap (see
+// keepAsPicking()). Copying from it resolves that form as it goes; the first direct look at its
+// pixels brings back the 32-bit form.
 class Bitmap {
 public:
     Bitmap() = default;
@@ -47,8 +50,8 @@ public:
     const Pixel* row(int y) const { return data() + std::size_t(y) * std::size_t(width_); }
     Pixel pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, Pixel p) { row(y)[x] = p; }
-    Pixel* data() { expandIfCompact(); return data_; }
-    const Pixel* data() const { expandIfCompact(); return data_; }
+    Pixel* data() { expandIfKept(); return data_; }
+    const Pixel* data() const { expandIfKept(); return data_; }
 
     // Keeps the pixels as one byte each, an index into a table of the bitmap's colours, when it
     // has no more than 256 of them and owns its pixels: a quarter of the memory, for bitmaps that
@@ -56,25 +59,40 @@ public:
     void compact();
     bool isCompact() const { return !indices_.empty(); }
 
+    // Keeps the pixels as `picking` of `source` alone, a few tables instead of the pixels, when
+    // they are exactly that picking now (every pixel is checked first, so no pixel ever changes;
+    // the fill pixel is the bitmap's own where a table says -1, the same everywhere) and the
+    // bitmap owns its pixels. Whether it did. The source is shared, not copied: while bitmaps
+    // pick from it, it must only be read, never drawn on.
+    bool keepAsPicking(std::shared_ptr<const Bitmap> source, Picking picking);
+    bool isPicking() const { return picked_ != nullptr; }
+
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
     void copyFrom(const Bitmap& from, const Rect& source, Point to);
 
 private:
-    void expandIfCompact() const
+    struct Picked;
+
+    // Only a bitmap kept compact or picked has a size but no 32-bit pixels.
+    bool isKept() const { return !data_ && width_ > 0; }
+    void expandIfKept() const
     {
-        if (!indices_.empty()) [[unlikely]]
+        if (isKept()) [[unlikely]]
             expand();
     }
     void expand() const;
+    // Resolves `count` pixels of a kept bitmap's row `y` from column `x` into `out`.
+    void resolveRow(int y, int x, int count, Pixel* out) const;
 
     int width_ = 0;
     int height_ = 0;
-    // Mutable: a look at the pixels of a compact bitmap brings back its 32-bit form.
+    // Mutable: a look at the pixels of a compact or picked bitmap brings back its 32-bit form.
     mutable std::vector<Pixel> pixels_;   // the bitmap's own pixels, or
     std::shared_ptr<Pixel> provided_;     // the memory it was given, or
     mutable std::vector<std::uint8_t> indices_; // its compact form: one index into colours_ a pixel
     mutable std::vector<Pixel> colours_;
+    mutable std::shared_ptr<const Picked> picked_; // or its picked form
     mutable Pixel* data_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "support/RunningMaster.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
+#include "unit/test_effect_support.h"
 #include "unit/test_image_bmp.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,56 @@ TEST_F(SaverWindowTest, ACompressedImageIsShownCorrectlyAndNeverPlayed)
     }
     const auto background = screenBackground();
     EXPECT_GT(otherThan(background, {0, 30, 400, 46}), 1000) << "the compressed notice";
+}
+
+TEST_F(SaverWindowTest, ComputedFramesAreKeptAsPickingsAndReadAsTheirFrameBuffersMakeThem)
+{
+    struct Case {
+        const char* name;
+        bmptest::BmpRecipe recipe;
+    };
+    bmptest::BmpRecipe trueColour = bmptest::recipe(61, 37, 24);
+    trueColour.pixel = [](int x, int y) { return std::uint32_t((x * 4) << 16 | (y * 6) << 8 | ((x ^ y) & 0xFF)); };
+    bmptest::BmpRecipe indexed = bmptest::recipe(40, 33, 8);
+    indexed.pixel = [](int x, int y) { return std::uint32_t((x * 7 + y * 3) % 256); };
+    const Case cases[] = {
+        {"24 bits", trueColour},
+        {"8 bits", indexed},
+        {"4 bits, odd width", bmptest::recipe(23, 18, 4)},
+    };
+    state().backgroundColor = {10, 200, 30};
+    for (const Case& c : cases) {
+        const auto file = bmptest::makeBmp(c.recipe);
+        useImage(file);
+        SaverWindow& w = open();
+        for (int i = 0; i < 9; ++i)
+            timer();
+        ASSERT_TRUE(w.generator()->framesReady()) << c.name;
+        for (int i = 0; i < 20; ++i)
+            timer(); // playing copies the frames and leaves them as they are kept
+
+        // The same frames computed apart, each converted from its frame buffer as it stands.
+        effecttest::Harness made(file, EffectSet::all(), w.animation().background());
+        made.computeAll();
+        const std::size_t header = made.source->headerSize();
+        for (const EffectKind e : {EffectKind::Twirl, EffectKind::Flip, EffectKind::Invert}) {
+            for (int k = 2; k <= 9; ++k) {
+                const auto& block = made.frame(e, k);
+                const auto expected = Bitmap::fromDib(std::span(block).first(header), std::span(block).subspan(header));
+                ASSERT_TRUE(expected);
+                const Bitmap* frame = w.frameTable().frame(FrameTable::rowOf(e), k);
+                ASSERT_TRUE(frame);
+                EXPECT_TRUE(frame->isPicking()) << c.name << ", effect " << int(e) << ", frame " << k;
+
+                Bitmap copied(frame->width(), frame->height(), pixelOf(1, 2, 3));
+                copied.copyFrom(*frame, frame->rect(), {0, 0});
+                Bitmap looked = *frame;
+                for (const Bitmap* read : {&copied, &looked})
+                    EXPECT_TRUE(std::equal(expected->data(), expected->data() + expected->width() * expected->height(), read->data()))
+                        << c.name << ", effect " << int(e) << ", frame " << k;
+            }
+        }
+    }
 }
 
 TEST_F(SaverWindowTest, TheTrueColourNoticeOnlyOnDisplaysOfEightBits)
