@@ -66,7 +66,9 @@ public:
     // shows the ScreenCopy around the sprite.
     void screenChanged() { screenClean_ = false; }
 
-    // BackgroundIndex, BackgroundTriple and the BackgroundBrush, made by the first tick.
+    // BackgroundIndex, BackgroundTriple and the BackgroundBrush, made by the first tick, or
+    // earlier for a window that shows the brush's colour before that tick.
+    void makeBackground(const Drawing& drawing);
     const FrameBackground& background() const { return background_; }
     const platform::Brush& backgroundBrush() const { return backgroundBrush_; }
     bool hasPainted() const { return position_.has_value(); }
@@ -90,7 +92,6 @@ private:
     platform::Point moveAndBounce(const platform::Rect& client, platform::Size sprite);
 
     bool longAgo(std::uint32_t moment) const;
-    void makeBackground(const Drawing& drawing);
     platform::Rect fillScreen(const TickInputs& in, Drawing& drawing);
     void drawSprite(const TickPlan& plan, const TickInputs& in, Drawing& drawing);
 

@@ -74,6 +74,9 @@ void SaverWindow::setupWindow()
         generator_ = std::make_unique<EffectFrameGenerator>(*source_, frameTable_, enabled_, host);
         generator_->setPendingEffect(EffectKind::Twirl); // the first timer message starts the frames
     }
+    // The screen takes the first paint's colour the moment the window shows.
+    tick_.makeBackground(drawing());
+    setBackdrop(windowDC_->resolve(tick_.backgroundBrush().color()));
     if (state().idleTickInterval == 0)
         setTimer(AnimationTimer, 1);
     // A host stacks its own window; the saver only fills it.

@@ -79,6 +79,8 @@ bool Window::create()
         return false;
     }
     native_->setTitle(title_);
+    if (backdrop_)
+        native_->setBackdrop(*backdrop_);
     Gui::attach(this);
     if (Bitmap own = native_->makeSurface({geometry_.width(), geometry_.height()}); !own.isNull())
         surface_ = std::move(own);
@@ -181,6 +183,13 @@ void Window::bringToTop()
 {
     if (native_)
         native_->raise();
+}
+
+void Window::setBackdrop(Pixel pixel)
+{
+    backdrop_ = pixel;
+    if (native_)
+        native_->setBackdrop(pixel);
 }
 
 Rect Window::hostArea() const

@@ -83,6 +83,9 @@ public:
     void setTopmost(bool topmost);
     bool isTopmost() const { return topmost_; }
     void bringToTop();
+    // What the screen shows of the window before it is first drawn: a colour the display fills
+    // it with as it appears, so the first picture does not wait for the surface.
+    void setBackdrop(Pixel pixel);
     bool isActive() const;
     bool isVisible() const;
 
@@ -122,6 +125,7 @@ private:
     Bitmap surface_;
     Rect dirty_;
     bool topmost_ = false;
+    std::optional<Pixel> backdrop_;
     bool destroyed_ = false;
     std::optional<std::uint32_t> host_;
     std::unique_ptr<NativeWindow> native_;

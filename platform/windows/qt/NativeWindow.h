@@ -47,6 +47,9 @@ public:
     virtual void present(const Rect& dirty);
     // Returns once the surface may be drawn into again without a half-drawn picture showing.
     virtual void settle() {}
+    // The colour the display fills the window with wherever it has not been drawn yet: when
+    // the window appears, before its first present. A native that cannot ask for one ignores it.
+    virtual void setBackdrop(Pixel) {}
 
     // Installs the widget the native manages; the default is a plain surface widget.
     void adopt(std::unique_ptr<QWidget> widget);

@@ -21,7 +21,8 @@ namespace {
 
 template <typename T> using Reply = std::unique_ptr<T, void (*)(void*)>;
 
-// Pixel memory the server can map: a memory file, shared and unlinked from the start.
+// Pixel memory the server can map: a memory file, shared and unlinked from the start. Its
+// pages come later (see populate): a full screen's worth takes tens of milliseconds.
 std::shared_ptr<Pixel> sharedPixels(std::size_t bytes, int& fd)
 {
     fd = memfd_create("vantrel-surface", MFD_CLOEXEC);
@@ -29,7 +30,7 @@ std::shared_ptr<Pixel> sharedPixels(std::size_t bytes, int& fd)
         return nullptr;
     void* memory = MAP_FAILED;
     if (ftruncate(fd, off_t(bytes)) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
         close(fd);
         fd = -1;
@@ -154,7 +155,30 @@ bool SharedMemoryNativeWindow::bindWindow()
     // No exposure events for puts: the toolkit's window already reports what shows again.
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, xWindow_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    applyBackdrop();
     return true;
+}
+
+void SharedMemoryNativeWindow::setBackdrop(Pixel pixel)
+{
+    backdrop_ = pixel;
+    if (depth_)
+        applyBackdrop();
+}
+
+void SharedMemoryNativeWindow::applyBackdrop()
+{
+    // The toolkit makes its windows with no background, so until the first put the screen
+    // shows what was under them; a background pixel lets the server fill the window the
+    // moment it is mapped, or at once when it already is. The request is known to be done
+    // before the toolkit maps the window on its own connection.
+    if (!backdrop_ || !depth_)
+        return;
+    const std::uint32_t value = depth_ == 32 ? *backdrop_ : *backdrop_ & 0xFFFFFFu;
+    const auto change = xcb_change_window_attributes_checked(connection_, xWindow_, XCB_CW_BACK_PIXEL, &value);
+    if (window_->isVisible())
+        xcb_clear_area(connection_, 0, xWindow_, 0, 0, 0, 0);
+    std::free(xcb_request_check(connection_, change));
 }
 
 void SharedMemoryNativeWindow::setGeometry(const Rect& rect)
@@ -168,8 +192,12 @@ void SharedMemoryNativeWindow::setVisible(bool visible)
 {
     window_->setVisible(visible);
     bindWindow();
-    if (visible)
+    if (visible) {
         raise();
+        // Sent now, so the window shows its backdrop while the surface gets its pages.
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            xcb_flush(x11->connection());
+    }
 }
 
 void SharedMemoryNativeWindow::setTopmost(bool topmost)
@@ -206,6 +234,7 @@ Bitmap SharedMemoryNativeWindow::makeSurface(Size size)
     segment_ = segment;
     shared_ = memory.get();
     sharedSize_ = size;
+    populated_ = false;
     // A fresh memory file reads as zeros, which is black.
     return Bitmap(size.width, size.height, std::move(memory));
 }
@@ -234,8 +263,20 @@ void SharedMemoryNativeWindow::present(const Rect& dirty)
     xcb_flush(connection_);
 }
 
+void SharedMemoryNativeWindow::populate()
+{
+    // Once the window shows: before, the time would only delay its first picture. Where the
+    // kernel cannot do it in one call, the pages come one fault at a time as they are drawn.
+    if (populated_ || !shared_ || !window_->isVisible())
+        return;
+    populated_ = true;
+    madvise(shared_, std::size_t(sharedSize_.width) * std::size_t(sharedSize_.height) * sizeof(Pixel),
+        MADV_POPULATE_WRITE);
+}
+
 void SharedMemoryNativeWindow::settle()
 {
+    populate();
     // The answers are already in by the next tick; waiting happens only when the server lags.
     while (unreadPuts_ > 0) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection_);

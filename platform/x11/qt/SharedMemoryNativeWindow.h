@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -36,12 +37,16 @@ public:
     Bitmap makeSurface(Size size) override;
     void present(const Rect& dirty) override;
     void settle() override;
+    void setBackdrop(Pixel pixel) override;
 
 private:
     class InputWindow;
     SharedMemoryNativeWindow(Window& owner, xcb_connection_t* connection, std::uint8_t completionEvent);
     // Follows the toolkit's X window; false when its pixels are not the surface's kind.
     bool bindWindow();
+    void applyBackdrop();
+    // Gives the surface's memory its pages now rather than one fault at a time while drawing.
+    void populate();
     void detach();
 
     xcb_connection_t* connection_;      // of its own: the server's answers wait until asked for
@@ -52,8 +57,10 @@ private:
     std::uint8_t depth_ = 0;
     bool invisibleCursor_ = false;
     std::uint32_t segment_ = 0;         // the surface's memory, as the server knows it
-    const Pixel* shared_ = nullptr;
+    Pixel* shared_ = nullptr;
     Size sharedSize_;
+    bool populated_ = false;
+    std::optional<Pixel> backdrop_;
     unsigned unreadPuts_ = 0;
 };
 
