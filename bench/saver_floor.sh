@@ -6,7 +6,8 @@
 # told): the floor and each saver - the master with its built-in picture, a saver of a 24-bit
 # 400 x 250 picture and one of an 8-bit 316 x 316 picture (made here with vantrel-make) - and
 # the floor again at that saver's sprite size. Per program it takes the time from the start to
-# the first picture on the screen, the CPU of the program and of the X server over SECONDS
+# the first picture on the screen (for a saver: the screen in its background colour, and then
+# the picture drawn at the centre), the CPU of the program and of the X server over SECONDS
 # (10 unless told) after a settling pause, and the program's peak memory (VmHWM). It prints
 # the medians as a Markdown table, the CPU also as a ratio to the floor of the same sprite size.
 # Not part of the test command: run it by hand on a quiet machine.
@@ -49,12 +50,13 @@ convert -seed 7 -size 316x316 plasma:fractal -colors 200 -type Palette -compress
 # CPU time of every thread of a process so far, in nanoseconds.
 cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
-# One run of a program, added to the results as
-# "LABEL|SPRITE first-picture-ms program-cpu-% server-cpu-% peak-memory-MB".
+# One run of a program, added to the results as "LABEL|SPRITE first-picture-ms program-cpu-%
+# server-cpu-% peak-memory-MB drawn-picture-ms" ("-" for a program probed at one point).
 run_one() {
-  local key="$1" probe_x="$2" probe_y="$3"; shift 3
-  local out
-  out=$("$BUILD/bench/vantrel-first-picture" "$probe_x" "$probe_y" "$@" 2>"$WORK/pid") || {
+  local key="$1" probes="$2"; shift 2
+  local out drawn
+  # shellcheck disable=SC2086 # the probe points are two or four numbers
+  out=$("$BUILD/bench/vantrel-first-picture" $probes "$@" 2>"$WORK/pid") || {
     echo "saver_floor.sh: no picture from $*" >&2; return 1; }
   PROGRAM_PID=$(head -n1 "$WORK/pid")
   sleep "$SETTLE_SECONDS"
@@ -66,15 +68,16 @@ run_one() {
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
   kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
   PROGRAM_PID=""
+  read -r out drawn <<<"$out"
   printf '%s ' "$key" >> "$WORK/results"
-  awk -v f="$out" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v s="$MEASURE_SECONDS" -v m="$hwm" \
-    'BEGIN { printf "%s %.3f %.3f %.1f\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024 }' >> "$WORK/results"
+  awk -v f="$out" -v d="${drawn:--}" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v s="$MEASURE_SECONDS" -v m="$hwm" \
+    'BEGIN { printf "%s %.3f %.3f %.1f %s\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024, d }' >> "$WORK/results"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "| screen | program | sprite | start to first picture (ms) | program CPU (%) | X server CPU (%) | total (%) | to floor | peak memory (MB) |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | program CPU (%) | X server CPU (%) | total (%) | to floor | peak memory (MB) |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for size in $SIZES; do
   width=${size%x*}; height=${size#*x}
   exec 5> "$WORK/display"
@@ -91,8 +94,8 @@ for size in $SIZES; do
   for run in $(seq "$RUNS"); do
     for entry in "${savers[@]}"; do
       IFS='|' read -r label sprite program <<<"$entry"
-      run_one "floor|$sprite" $((width / 2)) $((height / 2)) "$BUILD/bench/vantrel-floor" "${sprite%x*}" "${sprite#*x}"
-      run_one "$label|$sprite" 5 $((height / 2)) "$program"
+      run_one "floor|$sprite" "$((width / 2)) $((height / 2))" "$BUILD/bench/vantrel-floor" "${sprite%x*}" "${sprite#*x}"
+      run_one "$label|$sprite" "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program"
     done
   done
 
@@ -105,13 +108,15 @@ for size in $SIZES; do
       server=$(awk '{print $3}' <<<"$rows" | median)
       total=$(awk '{print $2 + $3}' <<<"$rows" | median)
       memory=$(awk '{print $4}' <<<"$rows" | median)
+      drawn=$(awk '$5 != "-" {print $5}' <<<"$rows" | median)
       if [ "${who%%|*}" = floor ]; then
-        floor_total=$total; name="floor (raw X11)"; ratio="1.00"
+        floor_total=$total; name="floor (raw X11)"; ratio="1.00"; drawn=""
       else
         name="${who%%|*}"; ratio=$(awk -v a="$total" -v b="$floor_total" 'BEGIN { printf "%.2f", a / b }')
       fi
-      printf '| %s x %s | %s | %s | %.0f | %.2f | %.2f | %.2f | %s | %.1f |\n' \
-        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "$prog" "$server" "$total" "$ratio" "$memory"
+      [ -n "$drawn" ] && drawn=$(printf '%.0f' "$drawn")
+      printf '| %s x %s | %s | %s | %.0f | %s | %.2f | %.2f | %.2f | %s | %.1f |\n' \
+        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$prog" "$server" "$total" "$ratio" "$memory"
     done
   done
   kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true
