@@ -203,13 +203,13 @@ TEST(BitmapMemory, APickedBitmapKeepsItsSourceAliveAndCopiesOntoIt)
     const Bitmap expected = picked(*source, flipped, 5, 0);
     Bitmap kept = expected;
     ASSERT_TRUE(kept.keepAsPicking(source, flipped));
-    Bitmap second = expected;
-    ASSERT_TRUE(second.keepAsPicking(source, flipped));
-
-    Bitmap& sourceItself = *source;
     source.reset();
     EXPECT_TRUE(same(kept, expected)) << "the source lives on in the bitmaps that pick from it";
+
     // Copied onto its own source, every row comes from the source as it was before the copy.
-    sourceItself.copyFrom(second, {0, 0, 5, 4}, {0, 0});
-    EXPECT_TRUE(same(sourceItself, expected));
+    auto drawnOn = std::make_shared<Bitmap>(numbered(5, 4));
+    Bitmap onto = expected;
+    ASSERT_TRUE(onto.keepAsPicking(drawnOn, flipped));
+    drawnOn->copyFrom(onto, {0, 0, 5, 4}, {0, 0});
+    EXPECT_TRUE(same(*drawnOn, expected));
 }
