@@ -1,5 +1,6 @@
 #include "platform/dialogs/CommonDialogs.h"
 
+#include "platform/dialogs/qt/FocusReturn.h"
 #include "platform/events/DialogLoop.h"
 #include "platform/windows/qt/Gui.h"
 #include "platform/windows/qt/NativeWindow.h"
@@ -27,6 +28,7 @@ std::string toPath(const QString& path) { return QFile::encodeName(path).toStdSt
 // dialog goes when it ends, or when its owner takes it along first.
 bool runModal(QDialog* dialog)
 {
+    const FocusReturn focusReturn(dialog->parentWidget());
     QPointer<QDialog> alive(dialog);
     bool finished = false;
     QObject::connect(dialog, &QDialog::finished, dialog, [&finished] {

@@ -4,6 +4,7 @@
 #include "platform/dialogs/Controls.h"
 #include "platform/events/DialogLoop.h"
 #include "platform/dialogs/qt/DialogNative.h"
+#include "platform/dialogs/qt/FocusReturn.h"
 #include "platform/dialogs/DrawItemStruct.h"
 #include "platform/dialogs/qt/OwnerDrawControl.h"
 #include "platform/system/ProfileDocument.h"
@@ -103,8 +104,7 @@ int Dialog::exec()
         running_ = false;
         return Failed;
     }
-    // Without a window manager nobody gives the focus back when the box goes: do it ourselves.
-    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    const FocusReturn focusReturn(parent() && parent()->native() ? parent()->native()->widget() : nullptr);
     if (running_) { // the set-up may already have ended it
         dialogNative()->setModal(true);
         show(ShowCommand::Show);
@@ -117,8 +117,6 @@ int Dialog::exec()
     }
     running_ = false;
     destroy();
-    if (previouslyActive && previouslyActive->isVisible())
-        previouslyActive->activateWindow();
     return result_;
 }
 

@@ -24,8 +24,8 @@ choose() {
   xdotool key "alt+$1"
   wait_window "Vantrel Configuration" 5 || fail "the workbench did not come back"
   sleep 0.3
-  # No window manager hands the focus back; the user would click the workbench.
-  xdotool search --onlyvisible --name '^Vantrel Configuration$' windowfocus --sync
+  # No window manager hands the focus back: the program does, so the next keys reach the workbench.
+  [ "$(xdotool getwindowfocus getwindowname)" = "Vantrel Configuration" ] || fail "the focus did not come back to the workbench"
 }
 
 xdotool mousemove 1000 700
