@@ -69,9 +69,10 @@ bool Window::create()
     if (style_.popup)
         flags |= Qt::FramelessWindowHint;
     // A saver screen is what screen savers on X are: a window no window manager manages, so
-    // none can frame, fit, iconify or list it; it keeps itself on top.
+    // none can frame, fit, iconify or list it; it keeps itself on top, asked for from the start:
+    // the toolkit makes its window anew when that hint changes after the window was made.
     if (style_.saverScreen)
-        flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+        flags |= Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint;
     else if (topmost_)
         flags |= Qt::WindowStaysOnTopHint;
     if (!native_ || !native_->realize(flags, windowClass.cursor == CursorShape::Invisible)) {
