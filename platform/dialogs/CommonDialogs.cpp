@@ -18,8 +18,6 @@ namespace platform {
 
 namespace {
 
-QWidget* widgetOf(Window* owner) { return owner && owner->native() ? owner->native()->widget() : nullptr; }
-
 QString fromPath(std::string_view path) { return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))); }
 
 std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

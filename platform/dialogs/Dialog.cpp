@@ -104,7 +104,7 @@ int Dialog::exec()
         running_ = false;
         return Failed;
     }
-    const FocusReturn focusReturn(parent() && parent()->native() ? parent()->native()->widget() : nullptr);
+    const FocusReturn focusReturn(widgetOf(parent()));
     if (running_) { // the set-up may already have ended it
         dialogNative()->setModal(true);
         show(ShowCommand::Show);

@@ -92,7 +92,7 @@ protected:
         QScreen* screen = QGuiApplication::primaryScreen();
         QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
         const Window* owner = parent();
-        const QWidget* ownerWidget = owner && owner->native() ? owner->native()->widget() : nullptr;
+        const QWidget* ownerWidget = widgetOf(owner);
         if (ownerWidget && ownerWidget->isVisible() && !owner->style().saverScreen)
             area = ownerWidget->geometry();
         const Rect r = windowRect();

@@ -26,7 +26,7 @@ QWidget* itemOf(const Dialog& dialog, int id)
     return native ? native->item(id) : nullptr;
 }
 
-QWidget* topOf(const Dialog& dialog) { return dialog.native() ? dialog.native()->widget() : nullptr; }
+QWidget* topOf(const Dialog& dialog) { return widgetOf(&dialog); }
 
 // The key Qt reports for a typed character: the letter's key for letters, none for the rest.
 int keyOf(QChar c)

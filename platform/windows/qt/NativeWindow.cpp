@@ -209,4 +209,6 @@ bool SurfaceWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
+QWidget* widgetOf(const Window* window) { return window && window->native() ? window->native()->widget() : nullptr; }
+
 }

@@ -84,5 +84,7 @@ private:
 std::uint32_t virtualKeyOf(int qtKey);
 // Posts the owner the message of a Qt key, mouse or close event; false for any other event.
 bool postInputMessage(Window& owner, QEvent* event);
+// The toolkit widget a window is shown in; none for no window, or one not realized as a widget.
+QWidget* widgetOf(const Window* window);
 
 }
