@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view Blanks = " \t";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -51,20 +52,28 @@ bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 ProfileDocument::ProfileDocument(std::string_view text)
 {
+    // An editor that saves as UTF-8 may put a byte-order mark first; left in, it would hide
+    // the first section's header. It is kept to be written back as it came.
+    if (text.starts_with(Utf8ByteOrderMark)) {
+        byteOrderMark_ = Utf8ByteOrderMark;
+        text.remove_prefix(Utf8ByteOrderMark.size());
+    }
     bool styleKnown = false;
     while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
+        // A line ends at LF, CR LF or a lone CR, as files from every system have them.
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
         std::string_view ending;
-        if (newline == std::string_view::npos) {
+        if (end == std::string_view::npos) {
             text = {};
         } else {
-            text.remove_prefix(newline + 1);
-            ending = "\n";
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
+            if (text[end] == '\n')
+                ending = "\n";
+            else if (end + 1 < text.size() && text[end + 1] == '\n')
                 ending = "\r\n";
-            }
+            else
+                ending = "\r";
+            text.remove_prefix(end + ending.size());
             if (!styleKnown) {
                 newline_ = ending;
                 styleKnown = true;
@@ -191,11 +200,12 @@ bool ProfileDocument::set(std::string_view section, std::string_view key, std::s
 
 std::string ProfileDocument::text() const
 {
-    std::size_t size = 0;
+    std::size_t size = byteOrderMark_.size();
     for (const Line& line : lines_)
         size += line.text.size() + line.ending.size();
     std::string result;
     result.reserve(size);
+    result += byteOrderMark_;
     for (const Line& line : lines_) {
         result += line.text;
         result += line.ending;

@@ -10,7 +10,8 @@ namespace platform {
 
 // The text of a private-profile file (sections "[name]" of "key=value" lines), kept line by
 // line so that writing it back reproduces every line it did not change byte for byte:
-// comments, junk, blank lines, line endings and a missing final newline included.
+// comments, junk, blank lines, line endings and a missing final newline included. Lines end
+// at LF, CR LF or a lone CR; a UTF-8 byte-order mark at the start is passed over.
 // Section and key names compare without regard to case; blanks around names and values
 // do not count.
 class ProfileDocument {
@@ -37,7 +38,7 @@ private:
 
     struct Line {
         std::string text;          // without its line ending
-        std::string_view ending;   // "\n", "\r\n" or "" for a last line without one
+        std::string_view ending;   // "\n", "\r\n", "\r" or "" for a last line without one
         Kind kind = Kind::Other;
         std::size_t nameStart = 0; // the section name, or the key
         std::size_t nameLength = 0;
@@ -53,6 +54,7 @@ private:
     std::size_t sectionEnd(std::size_t header) const;
     void insertLine(std::size_t index, std::string text);
 
+    std::string_view byteOrderMark_; // a UTF-8 mark the file began with, or nothing
     std::vector<Line> lines_;
     std::string_view newline_ = "\n"; // the file's own style, for lines this class adds
 };

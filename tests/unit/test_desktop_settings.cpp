@@ -41,6 +41,23 @@ TEST(DesktopSettings, ReadsWhatTheFilesSayAndDefaultsTheRest)
     }
 }
 
+// Files saved by another editor: a UTF-8 byte-order mark before the first section, old
+// Macintosh line ends. The saver must still be found.
+TEST(DesktopSettings, FilesFromOtherEditorsReadAlike)
+{
+    for (const char* systemIni : {"\xEF\xBB\xBF[boot]\nSCRNSAVE.EXE=/home/me/hills.scr\n",
+                                  "[boot]\rSCRNSAVE.EXE=/home/me/hills.scr\r",
+                                  "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/home/me/hills.scr"}) {
+        SCOPED_TRACE(systemIni);
+        testsupport::ScopedWindowsDirectory windows;
+        std::ofstream(windows.path() / "WIN.INI") << "\xEF\xBB\xBF[windows]\rScreenSaveActive=1\rScreenSaveTimeOut=90\r";
+        std::ofstream(windows.path() / "SYSTEM.INI") << systemIni;
+        const DesktopSettings settings = DesktopSettings::read();
+        EXPECT_EQ(settings.saverPath, "/home/me/hills.scr");
+        EXPECT_TRUE(settings.startsSaver());
+    }
+}
+
 TEST(DesktopSettings, APathThatWouldAddALineIsRefusedAndNothingIsWritten)
 {
     testsupport::ScopedWindowsDirectory windows;

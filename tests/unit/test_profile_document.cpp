@@ -73,6 +73,34 @@ TEST(ProfileDocument, ToleratesJunkAndBrokenHeaders)
     EXPECT_EQ(lookup(document, "Real2", "Last"), "no final newline");
 }
 
+// Files written elsewhere: an editor's UTF-8 byte-order mark before the first section, and
+// old Macintosh line ends. Neither may hide a section or a key.
+TEST(ProfileDocument, ByteOrderMarkAndEveryLineEndReadAlike)
+{
+    const std::string texts[] = {
+        "[boot]\nSCRNSAVE.EXE=/s.scr\n[Password]\nPWProtected=1\n",
+        "\xEF\xBB\xBF[boot]\nSCRNSAVE.EXE=/s.scr\n[Password]\nPWProtected=1\n",
+        "[boot]\rSCRNSAVE.EXE=/s.scr\r[Password]\rPWProtected=1\r",
+        "\xEF\xBB\xBF[boot]\r\nSCRNSAVE.EXE=/s.scr\r[Password]\nPWProtected=1",
+    };
+    for (const std::string& text : texts) {
+        const ProfileDocument document(text);
+        EXPECT_EQ(lookup(document, "boot", "SCRNSAVE.EXE"), "/s.scr") << text;
+        EXPECT_EQ(lookup(document, "Password", "PWProtected"), "1") << text;
+        EXPECT_EQ(document.text(), text);
+    }
+}
+
+TEST(ProfileDocument, WritesKeepTheMarkAndTheFilesOwnLineEnds)
+{
+    ProfileDocument document("\xEF\xBB\xBF[A]\rX=1\r");
+    ASSERT_TRUE(document.set("A", "Y", "2"));
+    ASSERT_TRUE(document.set("B", "Z", "3"));
+    EXPECT_EQ(document.text(), "\xEF\xBB\xBF[A]\rX=1\rY=2\r\r[B]\rZ=3\r");
+    // A mark anywhere but at the start is only text of its line.
+    EXPECT_EQ(lookup(ProfileDocument("[A]\n\xEF\xBB\xBF[B]\nK=v\n"), "B", "K"), std::nullopt);
+}
+
 TEST(ProfileDocument, WritesBackEveryLineItDidNotChange)
 {
     const std::string texts[] = {
