@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -73,6 +74,17 @@ QString existingDirectory(const QString& directory)
     return QFileInfo(directory).isDir() ? directory : QDir::homePath();
 }
 
+// Where the user keeps pictures: the desktop's pictures folder (user-dirs.dirs), else home.
+QString picturesDirectory()
+{
+    return existingDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+bool sameDirectory(const QString& a, const QString& b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
 class QtCommonDialogs : public CommonDialogProvider {
 public:
     std::optional<std::string> openFile(Window* owner, const std::string& pattern, const std::vector<FileFilter>& filters) override
@@ -88,13 +100,15 @@ public:
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setDirectory(existingDirectory(directory));
+        dialog->setDirectory(openDirectory(directory));
         dialog->setNameFilters(filters.empty() ? filtersFor(mask) : filtersFor(filters));
         // Masks match names whatever their case, as on Windows ("Photo.JPG").
         dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
         std::optional<std::string> result;
-        if (runModal(dialog) && !dialog->selectedFiles().isEmpty())
+        if (runModal(dialog) && !dialog->selectedFiles().isEmpty()) {
             result = toPath(dialog->selectedFiles().first());
+            lastOpened_ = QFileInfo(dialog->selectedFiles().first()).absolutePath();
+        }
         delete dialog.data();
         return result;
     }
@@ -139,6 +153,21 @@ public:
         }
         return result;
     }
+
+private:
+    // File Open goes back to where the last file came from. The first time, a mask in the
+    // Windows directory starts in the pictures folder instead: the Windows directory is a
+    // hidden settings folder here, where nobody keeps pictures.
+    QString openDirectory(const QString& asked) const
+    {
+        if (!lastOpened_.isEmpty() && QFileInfo(lastOpened_).isDir())
+            return lastOpened_;
+        if (sameDirectory(asked, fromPath(windowsDirectory())) || !QFileInfo(asked).isDir())
+            return picturesDirectory();
+        return asked;
+    }
+
+    QString lastOpened_; // the folder of the last file opened, for the next File Open
 };
 
 CommonDialogProvider* scripted = nullptr;

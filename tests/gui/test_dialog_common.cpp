@@ -1,7 +1,9 @@
 #include "test_dialog_support.h"
 
 #include "platform/dialogs/CommonDialogs.h"
+#include "support/ScopedVariable.h"
 #include "support/ScopedWindowsDirectory.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -117,21 +120,18 @@ TEST_F(CommonDialogsTest, AScriptedProviderAnswersInTheirPlace)
     EXPECT_NE(CommonDialogs::provider(), &script);
 }
 
-TEST_F(CommonDialogsTest, FileOpenListsTheMaskInTheWindowsDirectory)
+TEST_F(CommonDialogsTest, FileOpenListsTheMaskMatchingNamesInAnyCase)
 {
     touch("a.bmp");
     touch("B.BMP");
-    QString directory;
     QStringList filters;
     Answerer answerer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        directory = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
-        typeAndAccept(dialog, "B.BMP");
+        typeAndAccept(dialog, windowsDir() + "/B.BMP");
     });
     const auto chosen = CommonDialogs::openFile(nullptr, "\\windows\\*.bmp");
-    EXPECT_EQ(directory, QDir(windowsDir()).absolutePath());
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_TRUE(filters.first().contains("*.bmp") && filters.first().contains("*.BMP")) << filters.first().toStdString();
     ASSERT_TRUE(chosen);
@@ -139,6 +139,45 @@ TEST_F(CommonDialogsTest, FileOpenListsTheMaskInTheWindowsDirectory)
 
     Answerer canceller([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(CommonDialogs::openFile(nullptr, "\\windows\\*.bmp"), std::nullopt);
+}
+
+// The Windows directory is a hidden settings folder: File Open starts where the user keeps
+// pictures, then goes back to wherever the last file came from.
+TEST_F(CommonDialogsTest, FileOpenStartsInThePicturesFolderThenWhereTheLastFileCameFrom)
+{
+    testsupport::TempDir home;
+    std::filesystem::create_directories(home / "config");
+    std::filesystem::create_directories(home / "Bilder");
+    std::filesystem::create_directories(home / "elsewhere");
+    std::ofstream(home / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    std::ofstream(home / "elsewhere/photo.bmp") << "x";
+    const testsupport::ScopedVariable homeVariable("HOME", home.path().c_str());
+    const testsupport::ScopedVariable config("XDG_CONFIG_HOME", (home / "config").c_str());
+
+    const auto startsIn = [&](const QString& typed) {
+        QString directory;
+        Answerer answerer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            directory = dialog->directory().absolutePath();
+            if (typed.isEmpty())
+                dialog->reject();
+            else
+                typeAndAccept(dialog, typed);
+        });
+        CommonDialogs::openFile(nullptr, "\\windows\\*.bmp");
+        return directory.toStdString();
+    };
+    const std::string pictures = std::filesystem::canonical(home / "Bilder").string();
+    EXPECT_EQ(startsIn({}), pictures);
+    EXPECT_EQ(startsIn({}), pictures) << "a cancelled File Open changes nothing";
+    EXPECT_EQ(startsIn(QString::fromStdString((home / "elsewhere/photo.bmp").string())), pictures);
+    EXPECT_EQ(startsIn({}), std::filesystem::canonical(home / "elsewhere").string());
+
+    // With no pictures folder, the home folder.
+    std::filesystem::remove_all(home / "elsewhere");
+    std::filesystem::remove_all(home / "Bilder");
+    EXPECT_EQ(startsIn({}), std::filesystem::canonical(home.path()).string());
 }
 
 TEST_F(CommonDialogsTest, FileOpenListsItsKindsInOrderMatchingNamesInAnyCase)
@@ -151,7 +190,7 @@ TEST_F(CommonDialogsTest, FileOpenListsItsKindsInOrderMatchingNamesInAnyCase)
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
         caseSensitive = dialog->filter().testFlag(QDir::CaseSensitive);
-        typeAndAccept(dialog, "Photo.JPG");
+        typeAndAccept(dialog, windowsDir() + "/Photo.JPG");
     });
     const std::vector<FileFilter> kinds{{"Pictures", {"*.bmp", "*.png", "*.jpg"}}, {"Bitmaps", {"*.bmp"}}};
     const auto chosen = CommonDialogs::openFile(nullptr, "\\windows\\*.bmp", kinds);
