@@ -67,8 +67,10 @@ void ConfigurationDialog::setupWindow()
         measuredScreen() = {std::int16_t(platform::getDeviceCaps(dc, platform::HORZRES)),
             std::int16_t(platform::getDeviceCaps(dc, platform::VERTRES))};
     }
-    if (isMaster())
+    if (isMaster()) {
         PlacementRule::apply(*this, measuredScreen(), false); // the form has no title bar
+        describeArtwork();
+    }
     // Start-up hid the show command; the main window appears plainly shown.
     if (platform::Application* application = platform::Application::current())
         application->setShowCommand(platform::ShowCommand::Show);
@@ -169,9 +171,32 @@ void ConfigurationDialog::storeEffectKeys()
                 + ".\r\rThey hold until the maker is closed.", "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
+// The drawn controls, as assistive technology should know them: the picture shows the
+// check boxes, frames and logo only to the eye.
+void ConfigurationDialog::describeArtwork()
+{
+    using platform::ItemRole;
+    describeItem(LogoId, ItemRole::Picture, "Vantrel Screen Saver Maker");
+    describeItem(BackgroundId, ItemRole::Picture, "");
+    describeItem(AlterationsFrameId, ItemRole::Frame, "Alterations");
+    describeItem(TestingFrameId, ItemRole::Frame, "Testing and Storage");
+    describeItem(UntitledFrameId, ItemRole::Frame, "");
+    const auto& s = state();
+    const struct {
+        int id;
+        const char* name;
+        bool checked;
+    } boxes[] = {{FlipId, "Flip Image", s.flipImage}, {TwirlId, "Twirl Image", s.twirlImage}, {InvertId, "Invert Image", s.invertImage}};
+    for (const auto& box : boxes) {
+        describeItem(box.id, ItemRole::CheckBox, box.name);
+        setChecked(box.id, box.checked);
+    }
+}
+
 void ConfigurationDialog::toggleEffect(bool& flag, int id)
 {
     flag = !flag;
+    setChecked(id, flag);
     // Redrawn through the draw-item dispatch; CONTROL.INI hears of it when the dialog goes.
     invalidateItem(id);
 }

@@ -62,6 +62,7 @@ protected:
 private:
     bool isMaster() const { return kind_ == SaverKind::MasterSaver; }
     void drawItem(const platform::DrawItemStruct& item);
+    void describeArtwork();
     void toggleEffect(bool& flag, int id);
     void chooseImage();
     void chooseBackground();

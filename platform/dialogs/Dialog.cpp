@@ -229,6 +229,12 @@ bool Dialog::isChecked(int id) const
     return button && button->isCheckable() && button->isChecked();
 }
 
+void Dialog::describeItem(int id, ItemRole role, std::string_view name)
+{
+    if (auto* ownerDrawn = qobject_cast<OwnerDrawControl*>(dialogNative() ? dialogNative()->item(id) : nullptr))
+        ownerDrawn->describe(role, fromCodes(name));
+}
+
 void Dialog::invalidateItem(int id)
 {
     QWidget* widget = dialogNative() ? dialogNative()->item(id) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/dialogs/DialogUnits.h"
+#include "platform/dialogs/ItemRole.h"
 #include "platform/windows/Window.h"
 
 #include <cstddef>
@@ -59,6 +60,9 @@ public:
     bool isChecked(int id) const;
     // Asks an owner-drawn control to draw itself again (WM_DRAWITEM); nothing is erased first.
     void invalidateItem(int id);
+    // Tells what an owner-drawn control stands for and its name, for assistive technology; a
+    // check box then keeps the state given by setChecked.
+    void describeItem(int id, ItemRole role, std::string_view name);
     void setFocusItem(int id);
     // The id of the control that has the focus in this dialog; 0 when none has.
     int focusItem() const;

@@ -80,8 +80,9 @@ TEST(DialogInput, TabWalksTheTabStopsInTemplateOrder)
         {"NewPassword", {}, {104, 105, 106, 1, 2, 104}},
         {"NewPassword", {100, 104}, {105, 106, 1, 2, 105}},
         {"password", {}, {101, 1, 2, 101}},
-        // The decorations 802 to 805 are disabled; the hidden button never takes the focus.
-        {"ConfigDialog", {}, {2, 103, 102, 801, 106, 104, 105, 701, 702, 703, 2}},
+        // The decorations 802 to 805 are disabled and the logo 801 is no tab stop; the hidden
+        // button never takes the focus.
+        {"ConfigDialog", {}, {2, 103, 102, 106, 104, 105, 701, 702, 703, 2}},
         {"CorpDialog", {}, {1, 601, 1}},
     };
     for (const auto& c : cases) {

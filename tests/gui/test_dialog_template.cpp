@@ -119,8 +119,11 @@ TEST(DialogTemplate, StylesOfTheDialogsAndTheirControls)
         EXPECT_TRUE(config->control(id)->style.disabled) << id;
         EXPECT_FALSE(config->control(id)->style.tabStop) << id;
     }
-    for (int id : {2, 103, 102, 801, 106, 104, 105, 701, 702, 703})
+    for (int id : {2, 103, 102, 106, 104, 105, 701, 702, 703})
         EXPECT_TRUE(config->control(id)->style.tabStop) << id;
+    // The logo is a picture: Tab passes it by.
+    EXPECT_FALSE(config->control(801)->style.tabStop);
+    EXPECT_FALSE(config->control(801)->style.disabled);
     EXPECT_TRUE(config->control(2)->style.defaultButton);
 
     auto corp = DialogTemplate::load("CorpDialog");

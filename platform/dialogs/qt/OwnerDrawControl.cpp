@@ -1,6 +1,7 @@
 #include "platform/dialogs/qt/OwnerDrawControl.h"
 
 #include "platform/dialogs/qt/DialogNative.h"
+#include "platform/dialogs/qt/OwnerDrawAccessible.h"
 #include "platform/dialogs/DrawItemStruct.h"
 
 #include <QEvent>
@@ -19,6 +20,16 @@ OwnerDrawControl::OwnerDrawControl(DialogNative& native, int id, QWidget* parent
     : QAbstractButton(parent), native_(native), id_(id), pendingAction_(ODA_DRAWENTIRE)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    OwnerDrawAccessible::install();
+}
+
+void OwnerDrawControl::describe(ItemRole role, const QString& name)
+{
+    role_ = role;
+    setCheckable(role == ItemRole::CheckBox);
+    if (!takesInput())
+        setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(name);
 }
 
 void OwnerDrawControl::invalidate(unsigned action)

@@ -2,6 +2,7 @@
 
 // An owner-drawn button of a dialog. Private to the platform layer.
 
+#include "platform/dialogs/ItemRole.h"
 #include "platform/drawing/Bitmap.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,13 @@ public:
     // The control's picture as last drawn.
     const Bitmap& surface() const { return surface_; }
 
+    // What the control stands for, and what assistive technology calls it. A check box
+    // becomes checkable; a picture or frame takes no focus.
+    void describe(ItemRole role, const QString& name);
+    ItemRole role() const { return role_; }
+    // Whether it is a control a user acts on, rather than a decoration.
+    bool takesInput() const { return role_ == ItemRole::Button || role_ == ItemRole::CheckBox; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +45,7 @@ private:
     Bitmap surface_;
     unsigned pendingAction_;
     unsigned drawnState_ = 0;
+    ItemRole role_ = ItemRole::Button;
 };
 
 }
