@@ -88,8 +88,8 @@ void ChangePasswordDialog::enableNewFields(bool enable)
 
 std::string ChangePasswordDialog::tooLongText()
 {
-    return "The value for New Password is too long.\r\rA password may have at most "
-        + std::to_string(PasswordEntryMaxLength) + " characters. Try a shorter one.";
+    return "The value for New Password is longer than " + std::to_string(PasswordEntryMaxLength)
+        + " characters.\r\rTry a shorter one.";
 }
 
 std::string ChangePasswordDialog::entry(int id) const { return itemText(id, EntryBufferSize); }

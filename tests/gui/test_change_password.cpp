@@ -379,7 +379,7 @@ TEST_F(ChangePassword, ANewPasswordLongerThanTheEntryKeepsIsRefusedAndNothingIsC
         EXPECT_EQ(keptNew, longer); // the field took it whole
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, shown(Ids::tooLongText()));
-        EXPECT_NE(boxes[0].text.find("at most 40 characters"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("longer than 40 characters"), std::string::npos) << boxes[0].text;
         EXPECT_EQ(boxes[0].caption, "Change Password");
         EXPECT_EQ(boxes[0].icon, "system:stop");
         EXPECT_TRUE(boxes[0].okOnly);
