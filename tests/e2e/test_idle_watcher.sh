@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The idle watcher as the desktop's screen saver: the X server's timer starts the chosen saver,
 # input ends it and keeps it away, and so do `xset s off` and inhibitions through the session
-# bus; a saver that dies or cannot start leaves the watcher watching; changed settings hold at
+# bus; a saver that dies or cannot start leaves the watcher watching; the maker open keeps no
+# saver away; a saver that exits at once is reported and is not active; changed settings hold at
 # once; a second watcher, one beside another external saver or xscreensaver, and one without a
 # display or under Wayland, refuse with a message.
 if [ -z "${VANTREL_OWN_BUS:-}" ]; then
@@ -136,6 +137,48 @@ grep -q "was ended by signal 9" "$watcher_log" || fail "the killed saver was not
 xdotool mousemove_relative 5 5
 wait_saver 4 || fail "after a killed saver the watcher did not start the next one"
 end_saver
+# The maker open is no running saver: `xset s activate` brings the master's saver over it, and
+# the bus says the saver is active. A long timeout keeps the server's timer out of the way.
+get_active() {
+  gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
+    --method org.freedesktop.ScreenSaver.GetActive
+}
+set_settings 1 60 "$MASTER"
+for i in $(seq 200); do xset q | grep -Eq "timeout: +60 " && break; sleep 0.05; done
+[ -z "$(saver_pid)" ] || end_saver
+launch "$MASTER" /c
+maker=$LAUNCHED
+wait_window "Vantrel Configuration" || fail "no maker"
+xset s activate
+wait_saver 3 || fail "xset s activate started no saver while the maker is open: $(cat "$watcher_log")"
+sleep 0.5
+screenshot "$WORK/over-maker.png"
+for xy in "2 2" "797 597"; do
+  [ "$(pixel "$WORK/over-maker.png" $xy)" = "192,192,192" ] \
+    || fail "the master's saver does not cover the screen while the maker is open: $(pixel "$WORK/over-maker.png" $xy) at $xy"
+done
+[ "$(get_active)" = "(true,)" ] || fail "GetActive answered $(get_active) while the saver covers the screen"
+pass "with the maker open, xset s activate covers the screen with the master's saver; GetActive is true"
+
+# A saver that exits at once covers nothing: the watcher says so in one line, and the bus says
+# the saver is not active although the server's saver stays on.
+printf '#!/bin/sh\nexit 0\n' >"$win/quits.scr"
+chmod +x "$win/quits.scr"
+set_settings 1 2 "$win/quits.scr"
+for i in $(seq 200); do xset q | grep -Eq "timeout: +2 " && break; sleep 0.05; done
+end_saver
+for i in $(seq 100); do grep -q "quits.scr" "$watcher_log" && break; sleep 0.05; done
+sleep 0.5
+said=$(grep "quits.scr" "$watcher_log" || true)
+[ "$said" = "vantrel-idle: the screen saver $win/quits.scr exited at once without covering the screen" ] \
+  || fail "for a saver that exits at once the watcher said: $said"
+[ "$(get_active)" = "(false,)" ] || fail "GetActive answered $(get_active) with no saver covering the screen"
+alive "$watcher" || fail "the watcher ended with its saver"
+pass "a saver that exits at once is reported in one line and GetActive is false"
+kill "$maker"
+wait_exit "$maker" 3 || fail "the maker did not end"
+xdotool mousemove_relative 5 5
+
 set_settings 1 2 "$win/missing.scr"
 sleep 3.5
 alive "$watcher" || fail "a saver that cannot start ended the watcher"
