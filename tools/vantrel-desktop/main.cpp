@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -20,9 +21,7 @@ protected:
     }
 };
 
-}
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc > 1) {
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -39,4 +38,17 @@ int main(int argc, char** argv)
     platform::GuiSession session;
     PanelApplication application;
     return application.run();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The last resort: whatever goes wrong ends in one line, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantrel-desktop: %s\n", error.what());
+        return 1;
+    }
 }

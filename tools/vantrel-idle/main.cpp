@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -30,9 +31,7 @@ int refuse(const std::string& message)
     return ExitRefused;
 }
 
-}
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc > 1) {
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -78,4 +77,17 @@ int main(int argc, char** argv)
 
     vantrel::idle::IdleWatcher watcher(server, serving ? &service : nullptr);
     return loop.run();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The last resort: whatever goes wrong ends in one line, with what the watcher holds given
+    // back on the way out, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return refuse(error.what());
+    }
 }
