@@ -50,6 +50,8 @@ public:
     // The colour the display fills the window with wherever it has not been drawn yet: when
     // the window appears, before its first present. A native that cannot ask for one ignores it.
     virtual void setBackdrop(Pixel) {}
+    // Whether the window's controls take keys and clicks now; a native without any ignores it.
+    virtual void setTakesInput(bool) {}
 
     // Installs the widget the native manages; the default is a plain surface widget.
     void adopt(std::unique_ptr<QWidget> widget);
