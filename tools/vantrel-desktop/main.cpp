@@ -2,6 +2,7 @@
 #include "tools/vantrel-desktop/ScreenSaverPanel.h"
 
 #include "core/ProgramAnswers.h"
+#include "platform/system/ApplicationName.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/GuiSession.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         return *answered;
     if (!arguments.empty())
         return vantrel::ReportUsageError("vantrel-desktop", "unknown argument '" + arguments[0] + "'");
+    platform::setApplicationName("vantrel-desktop");
     platform::GuiSession session;
     PanelApplication application;
     return application.run();

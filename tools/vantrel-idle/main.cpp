@@ -5,6 +5,7 @@
 #include "core/ProgramAnswers.h"
 #include "platform/desktop/ScreenSaverService.h"
 #include "platform/events/ServiceLoop.h"
+#include "platform/system/ApplicationName.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/desktop/ServerScreenSaver.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         return *answered;
     if (!arguments.empty())
         return vantrel::ReportUsageError("vantrel-idle", "unknown argument '" + arguments[0] + "'");
+    platform::setApplicationName("vantrel-idle");
     if (auto refusal = vantrel::idle::RefusalForSession(std::getenv("WAYLAND_DISPLAY"),
                                                         std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
         return refuse(*refusal);
