@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm
   fonts-liberation fonts-dejavu-core
   libxcb-screensaver0-dev dbus-daemon libglib2.0-bin desktop-file-utils
+  lintian
 )
 
 missing=()
