@@ -70,6 +70,18 @@ for page in "$STAGE"/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "$(basename "$page") has no exit status"
 done
+# The saver's entry in the form MATE's and Xfce's screen-saver settings read: they run Exec
+# with XSCREENSAVER_WINDOW set, which the master follows with --root.
+saver_entry="$STAGE/usr/share/applications/screensavers/vantrel.desktop"
+for field in "Type=Application" "Name=Vantrel" "TryExec=/usr/libexec/xscreensaver/vantrel" \
+             "Exec=/usr/libexec/xscreensaver/vantrel --root" "Categories=Screensaver;" "OnlyShowIn=MATE;XFCE;"; do
+  grep -qx -- "$field" "$saver_entry" || fail "the screen-saver entry lacks $field: $(cat "$saver_entry")"
+done
+grep -q "^Comment=." "$saver_entry" || fail "the screen-saver entry has no comment"
+for pair in "org.vantrel.Vantrel:vantrel" "org.vantrel.Vantrel.Panel:vantrel-desktop"; do
+  grep -qx "StartupWMClass=${pair#*:}" "$STAGE/usr/share/applications/${pair%%:*}.desktop" ||
+    fail "${pair%%:*}.desktop does not name the X class ${pair#*:}"
+done
 pass "desktop entries, metainfo and manual pages are valid"
 
 start_x 1024x768
