@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "core/ProgramAnswers.h"
 #include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"

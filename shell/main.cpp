@@ -1,3 +1,4 @@
+#include "platform/system/ApplicationName.h"
 #include "shell/StartUp.h"
 #include "core/ProgramState.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::setApplicationName("vantrel");
     // The last resort: whatever goes wrong ends in one line and exit 1, with every window, grab
     // and file given back on the way out, never in an abort.
     try {

@@ -117,7 +117,7 @@ TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
         {{(dir / "text.bmp").string(), (dir / "o").string()}, "does not begin with \"BM\""},
         {{(dir / "wide.bmp").string(), (dir / "o").string()}, "width or height"},
         {{(dir / "big.bmp").string(), (dir / "o").string()}, "too large"},
-        {{(dir / "text.bmp").string()}, "usage"},
+        {{(dir / "text.bmp").string()}, "missing the output folder after"},
         {{"--background", "300,0,0", (dir / "text.bmp").string(), (dir / "o").string()}, "0 to 255"},
         {{"--background"}, "needs a colour"},
         {{"--bogus", (dir / "text.bmp").string(), (dir / "o").string()}, "unknown option '--bogus'"},

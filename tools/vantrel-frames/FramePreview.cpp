@@ -1,5 +1,6 @@
 #include "tools/vantrel-frames/FramePreview.h"
 
+#include "core/ProgramAnswers.h"
 #include "effects/EffectFrameGenerator.h"
 #include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"
@@ -106,6 +107,9 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
         } else if (args[i] == "--help" || args[i] == "-h") {
             request.showHelp = true;
             return request;
+        } else if (args[i] == "--version") {
+            request.showVersion = true;
+            return request;
         } else if (args[i] == "--fit") {
             request.fit = true;
         } else if (args[i] == "--background") {
@@ -125,7 +129,12 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
         }
     }
     if (positional.size() != 2) {
-        error = Usage;
+        if (positional.empty())
+            error = "missing the picture file and the output folder";
+        else if (positional.size() == 1)
+            error = "missing the output folder after '" + positional[0] + "'";
+        else
+            error = "too many operands: '" + positional[2] + "'";
         return std::nullopt;
     }
     request.imagePath = positional[0];
@@ -247,6 +256,7 @@ const char* FramePreview::helpText()
            "                      the turned picture (default 192,192,192, light grey)\n"
            "  --fit               scale or convert the picture as vantrel-make --fit does\n"
            "  -h, --help          show this help and exit\n"
+           "  --version           show the version and exit\n"
            "\n"
            "Exit status: 0 when every frame was written, 1 when one could not be written,\n"
            "2 for a bad command line, a picture that cannot be read or a frame file refused.\n";
@@ -257,13 +267,15 @@ int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, 
     std::string error;
     const auto request = parse(args, error);
     if (!request) {
-        err << "vantrel-frames: " << error << "\n";
-        if (error != Usage)
-            err << Usage << "\n";
-        return BadInput;
+        err << UsageErrorText("vantrel-frames", error);
+        return ExitUsage;
     }
     if (request->showHelp) {
         out << helpText();
+        return 0;
+    }
+    if (request->showVersion) {
+        out << VersionText("vantrel-frames");
         return 0;
     }
     return run(*request, out, err);

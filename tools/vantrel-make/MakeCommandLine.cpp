@@ -94,6 +94,8 @@ MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments
         }
         if (argument == "--help" || argument == "-h")
             return MakeCommandLine(Action::ShowHelp);
+        if (argument == "--version")
+            return MakeCommandLine(Action::ShowVersion);
         if (argument == "--fit") {
             choices.fit = true;
             continue;
@@ -182,6 +184,7 @@ const char* MakeCommandLine::helpText()
            "                      one to 8 or 24 bits; without it the saver shows such a\n"
            "                      picture still\n"
            "  -h, --help          show this help and exit\n"
+           "  --version           show the version and exit\n"
            "\n"
            "OUTPUT is written exactly as named: no extension is added. The saver is written\n"
            "whole or not at all, and an existing OUTPUT is replaced only when it is. An\n"

@@ -3,6 +3,7 @@
 #include "tools/vantrel-make/MasterLocation.h"
 #include "tools/vantrel-make/PictureCheck.h"
 
+#include "core/ProgramAnswers.h"
 #include "image/ChosenPicture.h"
 #include "platform/system/TextCodec.h"
 #include "saverfile/SaverDescription.h"
@@ -65,10 +66,11 @@ int run(int argc, char** argv)
     case MakeCommandLine::Action::ShowHelp:
         std::fputs(MakeCommandLine::helpText(), stdout);
         return ExitWritten;
+    case MakeCommandLine::Action::ShowVersion:
+        std::fputs(vantrel::VersionText("vantrel-make").c_str(), stdout);
+        return ExitWritten;
     case MakeCommandLine::Action::Refuse:
-        std::fprintf(stderr, "vantrel-make: %s\nTry 'vantrel-make --help' for more information.\n",
-                     line.error().c_str());
-        return ExitUsage;
+        return vantrel::ReportUsageError("vantrel-make", line.error());
     case MakeCommandLine::Action::Make:
         break;
     }
