@@ -283,3 +283,18 @@ TEST(VantrelFrames, AFrameFileThatIsThePictureOrNoRegularFileIsRefused)
         EXPECT_TRUE(readFile(in) == image);
     }
 }
+
+TEST(VantrelFrames, APictureCutShortOrLyingIsRefusedAndNoFolderMade)
+{
+    TempDir dir;
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const auto in = dir / b.name;
+        testsupport::writeFile(in, b.bytes);
+        const ToolRun run = preview({in.string(), (dir / "out").string()});
+        EXPECT_EQ(run.code, FramePreview::BadInput);
+        EXPECT_EQ(run.err.rfind("vantrel-frames: " + in.string() + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(b.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}

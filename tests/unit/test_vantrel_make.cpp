@@ -409,8 +409,8 @@ TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
         const char* file;
         const char* says;
     } bad[] = {
-        {"truncated.png", "damaged or cut short"},
-        {"garbage.jpg", "damaged or cut short"},
+        {"truncated.png", "cut short"},
+        {"garbage.jpg", "cut short"},
         {"text.png", "not a picture this program can read"},
         {"huge.png", "30000 x 30000 pixels"},
     };
@@ -424,6 +424,27 @@ TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
         EXPECT_NE(result.err.find(b.says), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
+// Cut short, claiming more than the file holds, or too large: refused from the file's framing
+// and header before it is decoded, in one line that says what is missing, and nothing written.
+TEST_F(VantrelMakeTest, APictureCutShortOrLyingIsRefusedWithWhatIsWrong)
+{
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const auto in = pictures / b.name;
+        writeFile(in, b.bytes);
+        const auto out = dir / "bad.scr";
+        const auto result = run({in.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.rfind("vantrel-make: " + in.string() + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(b.says), std::string::npos) << result.err;
+        // No decoder's own complaint besides: the file was not decoded.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+        // A length is never taken at its word: a 78-byte file claiming 2 GB takes no 2 GB.
+        EXPECT_LT(result.peakMemoryKb, 400 * 1024);
     }
 }
 

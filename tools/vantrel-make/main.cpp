@@ -93,7 +93,7 @@ int run(int argc, char** argv)
 
     auto opened = vantrel::ChosenPicture::open(choices.imagePath);
     if (!opened.picture)
-        return fail(choices.imagePath + ": " + opened.problem, ExitUsage);
+        return fail(choices.imagePath + ": " + opened.problem + "; no saver written", ExitUsage);
     vantrel::ChosenPicture& picture = *opened.picture;
     const bool offered = picture.offer() != vantrel::ChosenPicture::Offer::None;
     if (offered && choices.fit && !picture.takeOffer())
