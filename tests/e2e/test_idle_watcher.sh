@@ -4,7 +4,7 @@
 # bus; a saver that dies or cannot start leaves the watcher watching; changed settings hold at
 # once; a second watcher, one beside another external saver or xscreensaver, and one without a
 # display or under Wayland, refuse with a message. The bus service holds nothing for a caller
-# gone before its answer, refuses floods, and keeps answering.
+# gone before its answer, refuses oversized texts and floods, and keeps answering.
 if [ -z "${VANTREL_OWN_BUS:-}" ]; then
   VANTREL_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -141,6 +141,25 @@ ask_active() { # prints the milliseconds GetActive took; fails when it is not an
     --method org.freedesktop.ScreenSaver.GetActive >/dev/null || fail "GetActive was not answered within 2 s ($1)"
   echo $((($(date +%s%N) - start) / 1000000))
 }
+
+# Oversized texts are refused, at the limit and far beyond it (two texts larger together than
+# what the bus library keeps in hand before it pauses reading), and the service goes on.
+end_saver
+coproc BIG { "$caller_program"; }
+PIDS+=("$BIG_PID")
+for length in 4097 36000000; do
+  echo "inhibit $length" >&"${BIG[1]}"
+  read -r answer <&"${BIG[0]}"
+  [[ "$answer" == "error org.freedesktop.DBus.Error.InvalidArgs "* ]] || fail "Inhibit with texts of $length characters answered: $answer"
+done
+took=$(ask_active "after the oversized call")
+echo "inhibit 4096" >&"${BIG[1]}"
+read -r cookie <&"${BIG[0]}"
+[[ "$cookie" =~ ^[0-9]+$ ]] || fail "Inhibit with texts of 4096 characters after the oversized one answered: $cookie"
+stays_away 3 || fail "the inhibition after the oversized call did not keep the saver away"
+exec {BIG[1]}>&-
+wait_saver 4 || fail "after an oversized call a departed caller's inhibition stayed"
+pass "texts over 4096 bytes are refused with InvalidArgs; then GetActive answers in $took ms, Inhibit works and a departed caller is dropped"
 
 # One caller holds at most 64; a flood from it leaves the service answering others at once.
 end_saver
