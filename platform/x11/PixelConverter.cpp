@@ -20,6 +20,9 @@ std::array<std::uint32_t, 256> channelTable(std::uint32_t mask)
     return table;
 }
 
+// Marks a bin of several cells' colours in the table; the rest is its number among them.
+constexpr std::uint32_t CrowdedBin = 0x80000000u;
+
 constexpr int binOf(int red, int green, int blue) { return (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3); }
 
 int distance(const ColourCell& cell, int red, int green, int blue)
@@ -67,9 +70,21 @@ PixelConverter::PixelConverter(const PixelLayout& layout)
                 }
                 nearest_[std::size_t(r << 10 | g << 5 | b)] = pixel;
             }
-    // A cell's own colour shows as that cell: the background and the stock colours stay exact.
+    // A cell's own colour shows as that cell: the background and the stock colours stay exact,
+    // also where two of them share a bin.
+    std::vector<std::vector<const ColourCell*>> inBin(nearest_.size());
     for (const ColourCell& cell : layout.cells)
-        nearest_[std::size_t(binOf(cell.red, cell.green, cell.blue))] = cell.pixel;
+        inBin[std::size_t(binOf(cell.red, cell.green, cell.blue))].push_back(&cell);
+    for (std::size_t bin = 0; bin < inBin.size(); ++bin) {
+        if (inBin[bin].size() == 1) {
+            nearest_[bin] = inBin[bin].front()->pixel;
+        } else if (inBin[bin].size() > 1) {
+            for (const ColourCell* cell : inBin[bin])
+                crowded_.push_back({Pixel(cell->red) << 16 | Pixel(cell->green) << 8 | cell->blue, cell->pixel});
+            crowdedNearest_.push_back(nearest_[bin]);
+            nearest_[bin] = CrowdedBin | std::uint32_t(crowdedNearest_.size() - 1);
+        }
+    }
 }
 
 std::size_t PixelConverter::rowBytes(int width) const
@@ -82,8 +97,17 @@ std::size_t PixelConverter::rowBytes(int width) const
 std::uint32_t PixelConverter::valueOf(Pixel pixel) const
 {
     const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-    if (indexed_)
-        return nearest_.empty() ? 0 : nearest_[std::size_t(binOf(red, green, blue))];
+    if (indexed_) {
+        if (nearest_.empty())
+            return 0;
+        const std::uint32_t found = nearest_[std::size_t(binOf(red, green, blue))];
+        if (!(found & CrowdedBin))
+            return found;
+        for (const Crowded& c : crowded_)
+            if (c.colour == (pixel & 0xFFFFFFu))
+                return c.cell;
+        return crowdedNearest_[found & ~CrowdedBin];
+    }
     return red_[std::size_t(red)] | green_[std::size_t(green)] | blue_[std::size_t(blue)];
 }
 

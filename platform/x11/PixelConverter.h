@@ -50,6 +50,13 @@ private:
     bool indexed_;
     std::array<std::uint32_t, 256> red_{}, green_{}, blue_{}; // a channel's value, in place
     std::vector<std::uint32_t> nearest_;                       // by 5-5-5 colour, indexed visuals
+    // Bins that hold the colours of several cells: each colour of those finds its own cell.
+    struct Crowded {
+        Pixel colour;
+        std::uint32_t cell;
+    };
+    std::vector<Crowded> crowded_;
+    std::vector<std::uint32_t> crowdedNearest_; // the bin's nearest cell, for its other colours
 };
 
 }
