@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 DEPTH="${1:?saver_at_depth.sh needs a depth}"
 start_x 800x600 "$DEPTH"
-[ "$(xdpyinfo | awk '/depth of root window/ { print $5; exit }')" = "$DEPTH" ] || fail "the X server is not of depth $DEPTH"
+[ "$(xdpyinfo | awk '/depth of root window/ { print $5 }')" = "$DEPTH" ] || fail "the X server is not of depth $DEPTH"
 
 # A made saver without effects, so that the picture shows as it is: a gradient from yellow to red
 # on green.

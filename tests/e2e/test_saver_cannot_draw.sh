@@ -3,8 +3,10 @@
 # line and exit 1, never a silent 0 with nothing shown.
 source "$(dirname "$0")/lib.sh"
 start_x 800x600 16 -cc 5
-default=$(xdpyinfo | awk '/default visual id/ { print $4; exit }')
-xdpyinfo | grep -A1 "visual id: *$default\$" | grep -q 'class: *DirectColor' || fail "the X server's default visual is not DirectColor"
+# Read whole, once: a reader that stops early would end the script on the broken pipe.
+info=$(xdpyinfo)
+default=$(awk '/default visual id/ { print $4 }' <<<"$info")
+grep -A1 "visual id: *$default\$" <<<"$info" | grep 'class:' | grep -q DirectColor || fail "the X server's default visual is not DirectColor"
 
 exec {host_in}<> <(:)
 "$BUILD/tests/test_host_window" 300 200 50 50 <&"$host_in" >"$WORK/host.out" 2>&1 &
