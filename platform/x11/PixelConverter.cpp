@@ -113,25 +113,33 @@ std::uint32_t PixelConverter::valueOf(Pixel pixel) const
 
 void PixelConverter::convertRow(const Pixel* source, int width, std::uint8_t* out) const
 {
+    // One loop per pixel size and byte order: the choice stays out of the loop over pixels.
     std::uint8_t* at = out;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t value = valueOf(source[x]);
-        switch (bytesPerPixel_) {
-        case 1: *at++ = std::uint8_t(value); break;
-        case 2:
-            if (mostSignificantFirst_) {
-                *at++ = std::uint8_t(value >> 8);
-                *at++ = std::uint8_t(value);
-            } else {
-                *at++ = std::uint8_t(value);
-                *at++ = std::uint8_t(value >> 8);
-            }
-            break;
-        default:
+    const auto each = [&](auto write) {
+        for (int x = 0; x < width; ++x)
+            write(valueOf(source[x]));
+    };
+    switch (bytesPerPixel_ * 2 + int(mostSignificantFirst_)) {
+    case 2:
+    case 3: each([&at](std::uint32_t v) { *at++ = std::uint8_t(v); }); break;
+    case 4:
+        each([&at](std::uint32_t v) {
+            *at++ = std::uint8_t(v);
+            *at++ = std::uint8_t(v >> 8);
+        });
+        break;
+    case 5:
+        each([&at](std::uint32_t v) {
+            *at++ = std::uint8_t(v >> 8);
+            *at++ = std::uint8_t(v);
+        });
+        break;
+    default:
+        each([&at, msb = mostSignificantFirst_](std::uint32_t v) {
             for (int i = 0; i < 4; ++i)
-                *at++ = std::uint8_t(value >> (mostSignificantFirst_ ? 24 - 8 * i : 8 * i));
-            break;
-        }
+                *at++ = std::uint8_t(v >> (msb ? 24 - 8 * i : 8 * i));
+        });
+        break;
     }
     const std::size_t padding = rowBytes(width) - std::size_t(at - out);
     for (std::size_t i = 0; i < padding; ++i)
