@@ -27,8 +27,9 @@ namespace {
 // does a display that cannot be opened, as it does everywhere else.
 constexpr int BadHostExitCode = 2;
 constexpr int NoDisplayExitCode = 1;
+constexpr int CannotShowExitCode = 1;
 
-int refuseHost(const std::string& problem, int exitCode = BadHostExitCode)
+int refuse(const std::string& problem, int exitCode = BadHostExitCode)
 {
     std::fprintf(stderr, "%s: %s\n", state().programName().c_str(), problem.c_str());
     return exitCode;
@@ -81,15 +82,14 @@ int RunProgram(const std::vector<std::string>& arguments)
     if (s.runMode == RunMode::ShowSaver) {
         host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
         if (!host.error.empty())
-            return refuseHost(host.error);
+            return refuse(host.error);
         if (host.window) {
             const auto found = platform::HostWindow::lookUp(*host.window);
             if (found.problem != platform::HostWindow::Problem::None)
-                return refuseHost(found.message,
+                return refuse(found.message,
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
+            platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
-        if (host.window)
-            platform::HostWindow::keepToolkitOffScreen();
         platform::TerminationSignals::install(endOnSignal);
     }
 
@@ -119,8 +119,15 @@ int RunProgram(const std::vector<std::string>& arguments)
         {
             SaverApplication application(saverLock && saverLock->previousInstance(), host.window);
             application.setShowCommand(platform::ShowCommand::Hide);
-            if (application.run() != 0 && host.window)
-                return refuseHost("cannot draw inside the host window");
+            const int code = application.run();
+            // A saver that cannot show its window says so: an idle watcher must not count it as run.
+            const platform::Window* window = application.mainWindow();
+            if (code != 0 && window && !window->isCreated() && !window->createProblem().empty())
+                return refuse(window->createProblem(), CannotShowExitCode);
+            if (code != 0 && window && !window->isCreated() && !host.window)
+                return refuse("cannot show the saver's window", CannotShowExitCode);
+            if (code != 0 && host.window)
+                return refuse("cannot draw inside the host window");
         }
         // The test run is over: a saver may start again while the setup is back on screen.
         if (testRun)

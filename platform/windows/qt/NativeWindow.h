@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -30,6 +31,8 @@ public:
     virtual Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const { return standard; }
     // Readies the native for the owner's style and class; false when it cannot exist.
     virtual bool realize(Qt::WindowFlags standard, bool invisibleCursor);
+    // Why the native cannot be drawn into, in one line; empty when it can (or does not know).
+    virtual std::string problem() const { return {}; }
     virtual void setGeometry(const Rect& rect);
     virtual void setTitle(const std::string& title);
     virtual void setVisible(bool visible);
