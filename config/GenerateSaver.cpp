@@ -1,10 +1,13 @@
 #include "config/GenerateSaver.h"
 
+#include "config/NameSaverBox.h"
 #include "password/PromptDialog.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/system/TextCodec.h"
+#include "saverfile/SaverDescription.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverTargetName.h"
 #include "saverfile/SaverWriter.h"
@@ -29,14 +32,20 @@ bool exists(const std::string& path)
 }
 
 // The target, once the user has chosen a name that is free or agreed to overwrite one; nothing
-// when the user gave up. Every round starts again from the default name.
-std::optional<std::string> askTarget(platform::Window* owner)
+// when the user gave up, or chose a file that no saver may replace (the user is told). Every
+// round starts again from the default name.
+std::optional<std::string> askTarget(platform::Window* owner, const SaverWriter& writer, const std::string& picture)
 {
     for (;;) {
         const auto chosen = platform::CommonDialogs::saveFile(owner, DefaultSaverName);
         if (!chosen)
             return std::nullopt;
         std::string target = SaverTargetName(*chosen);
+        if (const auto refused = writer.refusal(target, picture)) {
+            platform::MessageBox::show(owner, platform::utf8ToWindows1252(refused->message), UnableCaption,
+                                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return std::nullopt;
+        }
         if (!exists(target))
             return target;
         platform::Dialog question(nullptr, "FileExists");
@@ -58,18 +67,23 @@ void GenerateSaver(platform::Window* owner)
         platform::MessageBox::show(owner, "Please select a new image first.", UnableCaption, platform::MB_OK);
         return;
     }
-    const auto target = askTarget(owner);
+    const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
+    const auto target = askTarget(owner, writer, s.selectedImagePath);
     if (!target)
         return;
-    const auto description = PromptDialog("NameSaver").ask();
-    if (!description)
+    const auto entry = NameSaverBox(*target).ask();
+    if (!entry)
         return;
-    const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
-    const auto settings = SaverWriter::Settings::fromState(s, *description);
-    const auto result = s.selectedImageBitmap.empty() ? writer.write(*target, s.selectedImagePath, settings)
-                                                      : writer.write(*target, s.selectedImageBitmap, settings);
+    // The box let only a description through that the file keeps exactly.
+    const auto description = DescribeNewSaver(platform::windows1252ToUtf8(*entry), *target);
+    if (description.unkept)
+        return;
+    const auto settings = SaverWriter::Settings::fromState(s, description.codes);
+    const auto result = s.selectedImageBitmap.empty()
+        ? writer.write(*target, s.selectedImagePath, settings)
+        : writer.write(*target, s.selectedImageBitmap, settings, s.selectedImagePath);
     if (!result.written()) {
-        platform::MessageBox::show(owner, result.message, UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBox::show(owner, platform::utf8ToWindows1252(result.message), UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
     PromptDialog savedBox("SaverSaved");

@@ -34,6 +34,9 @@ std::optional<ChosenPicture>& chosen()
 std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
 
 constexpr char KeepsItStill[] = "\r\rNo keeps it as it is: the saver then shows it still.";
+// The saver does not show a picture this large at all, still or turning.
+constexpr char KeepsItUnshown[] =
+    "\r\rNo keeps it as it is: the saver then shows only its notice \"Bitmap is too large\" on the background, not the picture.";
 
 // The question the picture calls for, and its caption; no text when there is none.
 std::pair<std::string, std::string> questionFor(const ChosenPicture& picture)
@@ -41,8 +44,8 @@ std::pair<std::string, std::string> questionFor(const ChosenPicture& picture)
     switch (picture.offer()) {
     case ChosenPicture::Offer::ScaleDown:
         return {"The picture is " + sizeText(picture.size())
-                    + " pixels: more than the 100,000 pixels the effects can turn.\rScale it down to "
-                    + sizeText(picture.fittedSize()) + " pixels? The file itself is not changed." + KeepsItStill,
+                    + " pixels: more than the 100,000 pixels the saver can show.\rScale it down to "
+                    + sizeText(picture.fittedSize()) + " pixels? The file itself is not changed." + KeepsItUnshown,
                 "Scale the picture down?"};
     case ChosenPicture::Offer::Convert:
         return {"The picture is " + picture.form() + ", which the effects cannot turn.\rConvert it to a "

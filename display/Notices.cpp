@@ -8,6 +8,8 @@ namespace {
 
 constexpr int FirstLine = 10;
 constexpr int SecondLine = 30;
+constexpr int KeyboardLine = 50;
+constexpr int BreakKeysLine = 70;
 
 }
 
@@ -26,6 +28,13 @@ std::vector<Notices::Line> Notices::linesFor(const NoticeFacts& facts)
     if (facts.bitCount == 24 && !facts.displayOver8Bits)
         lines.push_back({SecondLine, " Image is a 16-million-color (24-bit) bitmap.  Convert to a 16- or 256-color "
                                      "bitmap for best results..."});
+    // The X server does not say which program holds a grab: the text cannot name it.
+    if (facts.keyboardHeldElsewhere)
+        lines.push_back({KeyboardLine,
+            " Another program holds the keyboard.  Keys typed now go to that program, not to this screen saver..."});
+    if (facts.grabBreakKeys)
+        lines.push_back({BreakKeysLine, " A key combination (Ctrl+Alt+Keypad *) can end this screen saver: the keyboard "
+                                        "option grab:break_actions is on..."});
     return lines;
 }
 

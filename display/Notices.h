@@ -17,10 +17,17 @@ struct NoticeFacts {
     bool displayOver8Bits = true;
     // The file the image was to come from: the chosen bitmap, or the saver's own file.
     std::string imagePath;
+    // A saver that asks for a password finds the keyboard in another program's hands: what
+    // is typed goes there.
+    bool keyboardHeldElsewhere = false;
+    // A saver that asks for a password runs on a keyboard map whose keys break grabs, one of
+    // which kills the program holding the keyboard: this one.
+    bool grabBreakKeys = false;
 };
 
 // The text notices in the top-left corner of the saver screen, which explain why the image
-// is not shown, or not shown as well as it could be.
+// is not shown, or not shown as well as it could be, and warn when the keyboard is not safely
+// the saver's.
 class Notices {
 public:
     static constexpr std::size_t LongestText = 255;

@@ -7,9 +7,12 @@
 #include "password/DismissHandling.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Display.h"
+#include "platform/windows/Keyboard.h"
 #include "platform/events/EventLoop.h"
 #include "saverfile/SaverFileLayout.h"
 #include "core/ProgramState.h"
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -18,6 +21,16 @@ using namespace platform;
 namespace {
 
 std::uint32_t now() { return EventLoop::current().now(); }
+
+// The keyboard map's option that gives Ctrl+Alt+Keypad * the power to kill whichever program
+// holds the keyboard grab, and Ctrl+Alt+Keypad / the power to break it.
+constexpr const char* GrabBreakOption = "grab:break_actions";
+
+bool keymapBreaksGrabs()
+{
+    const std::vector<std::string> options = Keyboard::mapOptions();
+    return std::find(options.begin(), options.end(), GrabBreakOption) != options.end();
+}
 
 }
 
@@ -68,6 +81,9 @@ void SaverWindow::setupWindow()
 
     imageMissing_ = !LoadImage();
     noEffectEnabled_ = enabled_.empty();
+    // In a host's window the host owns input and locking; the keymap is looked at once.
+    guardsPassword_ = !host() && PasswordProtected();
+    grabBreakKeys_ = guardsPassword_ && keymapBreaksGrabs();
     imageTooLarge_ = !imageMissing_ && source_->isTooLarge();
     if (!imageMissing_ && !imageTooLarge_) {
         EffectFrameGenerator::Host& host = *this;
@@ -166,13 +182,21 @@ bool SaverWindow::canClose() { return host() || PasswordPermitsClose(); }
 void SaverWindow::dismissalHook()
 {
     if (windowDC_ && DismissalHook({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
-        tick_.screenChanged();
+        wiped();
 }
 
 void SaverWindow::keepPromptOnTop()
 {
     if (windowDC_ && KeepPromptOnTop({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
-        tick_.screenChanged();
+        wiped();
+}
+
+void SaverWindow::wiped()
+{
+    tick_.screenChanged();
+    // The warnings about the keyboard matter most while the prompt is up: they come back at
+    // once, with whatever else the notices tell.
+    PaintNotices();
 }
 
 void SaverWindow::onTimer()
@@ -210,6 +234,7 @@ void SaverWindow::Tick()
     if (!windowDC_)
         return; // not set up
     dismissalHook();
+    followKeyboard();
     const bool idleDriven = state().idleTickInterval > 0;
     if (idleDriven) {
         startOrComputeFrames();
@@ -243,6 +268,19 @@ void SaverWindow::onResized()
     // the picture inside the new edges.
     if (!windowDC_)
         return;
+    AnimationTick::Drawing drawing = this->drawing();
+    tick_.repaint(tickInputs(), drawing);
+}
+
+void SaverWindow::followKeyboard()
+{
+    // A prompt up means a password is asked, whatever the settings said at the start.
+    const bool watch = guardsPassword_ || (!host() && state().promptShowing);
+    const bool elsewhere = watch && Keyboard::heldElsewhere();
+    if (elsewhere == keyboardElsewhere_)
+        return;
+    keyboardElsewhere_ = elsewhere;
+    // The notice comes or goes: the screen and the copy the sprite moves over are painted anew.
     AnimationTick::Drawing drawing = this->drawing();
     tick_.repaint(tickInputs(), drawing);
 }
@@ -284,6 +322,8 @@ NoticeFacts SaverWindow::noticeFacts() const
     facts.displayOver8Bits = displayOver8Bits_;
     // A saver whose own picture cannot be read names its own file: an empty name tells nothing.
     facts.imagePath = state().useBuiltInImage ? state().moduleFileName : state().selectedImagePath;
+    facts.keyboardHeldElsewhere = keyboardElsewhere_;
+    facts.grabBreakKeys = grabBreakKeys_;
     return facts;
 }
 

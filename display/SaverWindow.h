@@ -87,6 +87,9 @@ protected:
 private:
     void onTimer();
     void onResized();
+    void followKeyboard();
+    // The password steps painted the whole screen in the background.
+    void wiped();
     AnimationTick::Drawing drawing();
     void startOrComputeFrames();
     TickInputs tickInputs() const;
@@ -114,6 +117,10 @@ private:
     ImageProblem loadProblem_ = ImageProblem::None;
     bool displayOver8Bits_ = true;
     bool noEffectEnabled_ = false;
+    // A saver that asks for a password warns when the keyboard is not safely its own.
+    bool guardsPassword_ = false;
+    bool grabBreakKeys_ = false;
+    bool keyboardElsewhere_ = false;
 
     // Last, so they go first: no context outlives the bitmaps and the palette it holds.
     std::optional<platform::DeviceContext> windowDC_;

@@ -1,5 +1,6 @@
 #include "image/ChosenPicture.h"
 
+#include "image/BitmapCompleteness.h"
 #include "image/FitSize.h"
 #include "image/ImageLoader.h"
 #include "image/PictureBitmap.h"
@@ -57,7 +58,8 @@ bool startsLikeABitmap(const std::string& path)
 
 Opened ChosenPicture::open(const std::string& path)
 {
-    // A bitmap file is taken as before, whatever is wrong with it: the saver's notice says.
+    // A bitmap file is taken as before, whatever is wrong with it, the saver's notice says;
+    // only one cut short is refused, as the saver would show its missing part blank.
     if (hasBitmapExtension(path))
         return openBitmap(ChosenPicture(path));
     std::string reason;
@@ -73,9 +75,13 @@ Opened ChosenPicture::openBitmap(ChosenPicture chosen)
     if (!palette)
         return {std::move(chosen), {}};
     LoadOutcome loaded = ImageLoader::LoadImage(chosen.path_, 0, *palette);
-    // A bitmap the loader refuses is still carried as it is: the saver says what is wrong.
+    if (loaded.problem == ImageProblem::TooShort || loaded.problem == ImageProblem::TruncatedHeader)
+        return refused(std::string(describe(loaded.problem)));
+    // A bitmap the loader refuses otherwise is still carried as it is: the saver says what is wrong.
     if (!loaded.image)
         return {std::move(chosen), {}};
+    if (std::string missing = BitmapCompleteness::missingPartOf(chosen.path_); !missing.empty())
+        return refused(std::move(missing));
     SourceImage& image = *loaded.image;
     image.applyCompressedMarker();
     chosen.size_ = {image.imageWidth(), image.imageHeight()};
@@ -95,7 +101,7 @@ Opened ChosenPicture::openPicture(ChosenPicture chosen)
         return refused(read.problem);
     chosen.size_ = {read.picture->width(), read.picture->height()};
     if (chosen.size_.width > ImageLoader::MaxDimension || chosen.size_.height > ImageLoader::MaxDimension)
-        return refused("the picture is " + sizeText(chosen.size_) + " pixels; a bitmap cannot be wider or higher than "
+        return refused("it is too large: the picture is " + sizeText(chosen.size_) + " pixels, and a bitmap cannot be wider or higher than "
                        + std::to_string(ImageLoader::MaxDimension));
     chosen.convertedBits_ = read.picture->isIndexed() ? 8 : 24;
     if (read.picture->pixelCount() > SourceImage::MaxPixels)

@@ -23,6 +23,7 @@ std::string_view describe(ImageProblem problem)
     case ImageProblem::TooManyColours: return "the bitmap uses more than 499 colours";
     case ImageProblem::PixelsNotAfterColourTable: return "the pixel rows do not directly follow the colour table";
     case ImageProblem::CannotDraw: return "the bitmap cannot be drawn";
+    case ImageProblem::PixelsCutShort: return "the file is cut short: it ends inside its pixel data";
     }
     return "unknown problem";
 }

@@ -23,6 +23,7 @@ enum class ImageProblem {
     TooManyColours,      // more than 499 colours used
     PixelsNotAfterColourTable,
     CannotDraw,          // no device bitmap could be made from it
+    PixelsCutShort,      // the file ends before its pixel data does: the saver shows the rest blank
 };
 
 // A sentence for a person: what is wrong with the file.

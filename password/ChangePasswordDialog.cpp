@@ -47,10 +47,22 @@ void ChangePasswordDialog::ok()
         s.oldPasswordRequired = false;
         return;
     }
+    // Start-up reads back only so many characters of the entry; a longer code would be cut
+    // there, and the saver could never be ended again.
+    if (newText_.size() > PasswordEntryMaxLength) {
+        platform::MessageBox::show(this, tooLongText(), Caption, platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
+
+    // Nor may the code come back from the file as anything but itself.
+    const std::string code = EncodePassword(newText_);
+    if (!PasswordEntryKeeps(code)) {
+        platform::MessageBox::show(this, NotKeptText, Caption, platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
 
     // An empty code removes the password, and the key stays. What the file did not take is not
     // taken in memory either: the dialog stays open with the old password in force, and says why.
-    const std::string code = EncodePassword(newText_);
     if (!WritePassword(code)) {
         platform::MessageBox::show(this, "The new password could not be stored in " + TakeWriteFailure()
                 + ".\r\rThe old password still holds.", Caption, platform::MB_OK | platform::MB_ICONSTOP);
@@ -72,6 +84,12 @@ void ChangePasswordDialog::enableNewFields(bool enable)
 {
     for (int id : {NewLabelId, RetypeLabelId, NewEntryId, RetypeEntryId})
         enableItem(id, enable);
+}
+
+std::string ChangePasswordDialog::tooLongText()
+{
+    return "The value for New Password is longer than " + std::to_string(PasswordEntryMaxLength)
+        + " characters.\r\rTry a shorter one.";
 }
 
 std::string ChangePasswordDialog::entry(int id) const { return itemText(id, EntryBufferSize); }

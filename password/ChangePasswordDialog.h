@@ -26,6 +26,13 @@ public:
         "The value for Old Password is not correct.\r\rCheck your screen-saver password, and then try again";
     static constexpr std::string_view MismatchText =
         "The values for New Password and Retype New Password do not match.\r\rTry again.";
+    // What a new password longer than the settings keep is told, rather than being cut to a
+    // password that nobody could type at the prompt.
+    static std::string tooLongText();
+    // What a new password is told whose code the settings file would not give back whole (a
+    // code can begin or end with a blank, which the file drops).
+    static constexpr std::string_view NotKeptText =
+        "The value for New Password cannot be stored as it is.\r\rChange or add a character, and then try again.";
 
     // Such a box has no parent window; "NewPassword" is its template.
     explicit ChangePasswordDialog(std::string_view templateName = "NewPassword");

@@ -23,10 +23,7 @@ void HandleDismissRequest(platform::Window& saverWindow)
 {
     ProgramState& s = state();
     s.repromptPending = false;
-    // Protection switched off in the file after start-up, while a password is still owed: the
-    // close request would be refused and nothing else would ever end the saver, so ask for it.
-    const bool askForPassword = ReadProtection() != 0 || passwordOwed();
-    if (!askForPassword || s.promptShowing) {
+    if (!PasswordProtected() || s.promptShowing) {
         // Queued requests handled under the prompt land here: the close query refuses them.
         saverWindow.post(platform::WM_CLOSE);
         return;
@@ -54,6 +51,13 @@ void HandleDismissRequest(platform::Window& saverWindow)
 }
 
 bool PasswordPermitsClose() { return !passwordOwed(); }
+
+bool PasswordProtected()
+{
+    // Protection switched off in the file after start-up, while a password is still owed: the
+    // close request would be refused and nothing else would ever end the saver, so ask for it.
+    return ReadProtection() != 0 || passwordOwed();
+}
 
 bool DismissalHook(const SaverScreen& screen)
 {

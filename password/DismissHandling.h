@@ -24,6 +24,9 @@ void HandleDismissRequest(platform::Window& saverWindow);
 // The password's say in the saver window's close query: true when nothing is owed.
 bool PasswordPermitsClose();
 
+// Whether a dismissal now asks for the password.
+bool PasswordProtected();
+
 // First step of every tick: after a failed prompt, wipe the screen and ask again. True when
 // it painted the screen.
 bool DismissalHook(const SaverScreen& screen);

@@ -3,6 +3,7 @@
 #include "core/ProgramState.h"
 #include "image/ImageLoader.h"
 #include "platform/system/File.h"
+#include "platform/system/OutputCheck.h"
 #include "platform/system/ReplacementFile.h"
 
 #include <algorithm>
@@ -121,11 +122,11 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
         picture->close();
         return std::nullopt;
     };
-    return writeWith(targetPath, steps, settings);
+    return writeWith(targetPath, imagePath, steps, settings);
 }
 
 SaverWriter::Result SaverWriter::write(const std::string& targetPath, std::span<const std::uint8_t> bitmapFile,
-                                       const Settings& settings) const
+                                       const Settings& settings, const std::string& picturePath) const
 {
     PictureSteps steps;
     steps.open = [] { return std::optional<Result>(); };
@@ -134,14 +135,37 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, std::span<
             return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
         return std::nullopt;
     };
-    return writeWith(targetPath, steps, settings);
+    return writeWith(targetPath, picturePath, steps, settings);
 }
 
-SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const PictureSteps& picture,
-                                           const Settings& settings) const
+std::optional<SaverWriter::Result> SaverWriter::refusal(const std::string& targetPath, const std::string& picturePath) const
+{
+    // A slip of the keyboard must not cost the picture, the program that makes savers, or a
+    // device or FIFO that a new file would take the place of.
+    std::vector<std::string> inputs{sourcePath_};
+    if (!picturePath.empty())
+        inputs.push_back(picturePath);
+    const auto check = platform::OutputCheck::of(targetPath, inputs);
+    const std::string targetWhat = "Cannot write " + targetPath;
+    switch (check.problem) {
+    case platform::OutputCheck::Problem::None:
+        return std::nullopt;
+    case platform::OutputCheck::Problem::IsAnInput:
+        return failure(Outcome::TargetRefused, targetWhat,
+            check.input == 0 ? "it is the saver program the new saver is copied from" : "it is the picture itself");
+    case platform::OutputCheck::Problem::NotARegularFile:
+        break;
+    }
+    return failure(Outcome::TargetRefused, targetWhat, "it is " + check.kind + ", not a regular file");
+}
+
+SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const std::string& picturePath,
+                                           const PictureSteps& picture, const Settings& settings) const
 {
     const std::string sourceWhat = "Cannot read the saver program " + sourcePath_;
     const std::string targetWhat = "Cannot write " + targetPath;
+    if (auto refused = refusal(targetPath, picturePath))
+        return *refused;
 
     // Both places must lie inside the executable part, or the patches would land in the picture.
     const std::uint32_t size = layout_.executablePartSize;

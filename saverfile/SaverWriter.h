@@ -19,7 +19,9 @@ struct ProgramState;
 // The Save command and the command-line maker both write through it.
 class SaverWriter {
 public:
-    enum class Outcome { Written, SourceUnreadable, ImageUnreadable, TargetUnwritable };
+    // TargetRefused: the target is the picture or the saver program itself, or exists and is no
+    // regular file; nothing was touched.
+    enum class Outcome { Written, SourceUnreadable, ImageUnreadable, TargetUnwritable, TargetRefused };
 
     struct Result {
         Outcome outcome = Outcome::Written;
@@ -45,8 +47,14 @@ public:
     // Writes the saver at `targetPath`, exactly as named. The new file appears whole or not at
     // all: a failure leaves an existing file of that name as it was.
     Result write(const std::string& targetPath, const std::string& imagePath, const Settings& settings) const;
-    // The same with a bitmap file made in memory, from a picture that is not carried as it is.
-    Result write(const std::string& targetPath, std::span<const std::uint8_t> bitmapFile, const Settings& settings) const;
+    // The same with a bitmap file made in memory, from a picture that is not carried as it is;
+    // `picturePath`, the file it was made from, is never replaced either.
+    Result write(const std::string& targetPath, std::span<const std::uint8_t> bitmapFile, const Settings& settings,
+                 const std::string& picturePath = {}) const;
+
+    // Why the target may not be written (outcome TargetRefused), before anything is asked of the
+    // user or done; nothing when it may.
+    std::optional<Result> refusal(const std::string& targetPath, const std::string& picturePath) const;
 
 private:
     // Where the picture comes from: `open` runs before anything is written, `append` copies the
@@ -55,7 +63,8 @@ private:
         std::function<std::optional<Result>()> open;
         std::function<std::optional<Result>(platform::File& target)> append;
     };
-    Result writeWith(const std::string& targetPath, const PictureSteps& picture, const Settings& settings) const;
+    Result writeWith(const std::string& targetPath, const std::string& picturePath, const PictureSteps& picture,
+                     const Settings& settings) const;
 
     std::string sourcePath_;
     SaverFileLayout layout_;

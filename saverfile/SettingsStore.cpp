@@ -19,8 +19,8 @@ constexpr const char* ProtectedKey = "PWProtected";
 constexpr const char* FlipKey = "FlipImage";
 constexpr const char* TwirlKey = "TwirlImage";
 constexpr const char* InvertKey = "InvertImage";
-// At most 40 characters of the entry arrive.
-constexpr std::size_t PasswordBufferSize = 41;
+// At most PasswordEntryMaxLength characters of the entry arrive.
+constexpr std::size_t PasswordBufferSize = PasswordEntryMaxLength + 1;
 
 int readSectionInt(const char* key, int defaultValue)
 {
@@ -39,6 +39,14 @@ void readEffectKey(const char* key, bool& flag)
         flag = false;
 }
 
+}
+
+bool PasswordEntryKeeps(std::string_view code)
+{
+    constexpr std::string_view Blanks = " \t";
+    if (code.size() > PasswordEntryMaxLength)
+        return false;
+    return code.empty() || (Blanks.find(code.front()) == std::string_view::npos && Blanks.find(code.back()) == std::string_view::npos);
 }
 
 void ReadPasswordEntry()

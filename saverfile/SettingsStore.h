@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,19 @@ namespace vantrel {
 // what was written before anything else runs. Writers say whether the file took it all: false
 // when a write or the flush failed (the cache may still hold the new values).
 
-// Start-up step one: the shared Password entry, read under "ScreenSaver", at most 40
-// characters. Fills storedPasswordCode, passwordEntryCode and oldPasswordRequired.
+// The most characters of the Password entry that start-up reads back. A code has the length of
+// its password, so no password may be longer: its code would come back cut, and nobody could
+// type it again.
+inline constexpr std::size_t PasswordEntryMaxLength = 40;
+
+// Whether start-up would read this code back as it is: no longer than PasswordEntryMaxLength,
+// and no blank at either end, which the profile trims from every value it reads. A code that
+// fails this would lock its saver: no password typed at the prompt would give what was read.
+bool PasswordEntryKeeps(std::string_view code);
+
+// Start-up step one: the shared Password entry, read under "ScreenSaver", at most
+// PasswordEntryMaxLength characters. Fills storedPasswordCode, passwordEntryCode and
+// oldPasswordRequired.
 void ReadPasswordEntry();
 
 // Start-up step two, once settingsSection is built: PWProtected (0 empties storedPasswordCode)

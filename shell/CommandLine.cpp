@@ -64,6 +64,4 @@ std::string HelpText(const std::string& name)
            "${XDG_CONFIG_HOME:-$HOME/.config}/vantrel.\n";
 }
 
-std::string VersionText(const std::string& name) { return name + " (Vantrel) " VANTREL_VERSION "\n"; }
-
 }

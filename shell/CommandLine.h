@@ -21,8 +21,7 @@ RunMode RunModeFromArguments(const std::vector<std::string>& arguments);
 enum class InformationRequest { None, Help, Version };
 InformationRequest InformationRequestFromArguments(const std::vector<std::string>& arguments);
 
-// What --help and --version print, for the program file `name`.
+// What --help prints, for the program file `name`.
 std::string HelpText(const std::string& name);
-std::string VersionText(const std::string& name);
 
 }

@@ -19,8 +19,8 @@ std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
     auto& s = state();
     s.idleTickInterval = 0;
     if (inSaverSet(s.runMode)) {
-        // Second-instance rule: a saver never starts while another instance of the same saver
-        // file runs on the same display.
+        // Second-instance rule: a saver never starts while another saver of the same saver file
+        // runs on the same display, so two never share a screen.
         if (previousInstance_) {
             std::fprintf(stderr, "%s: this saver is already running on this display\n", state().programName().c_str());
             std::exit(0);

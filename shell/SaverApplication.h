@@ -10,7 +10,8 @@ namespace vantrel {
 // The program's application object; one is built, run and destroyed per pass of the start-up loop.
 class SaverApplication : public saverkit::IdleApplication {
 public:
-    // `previousInstance`: another instance was running when this process started. `host`: the
+    // `previousInstance`: another saver of the same file held this display when this pass's
+    // saver run took its lock (a setup or maker that is only open does not count). `host`: the
     // X window of a host program the saver draws inside; none: full screen.
     explicit SaverApplication(bool previousInstance, std::optional<std::uint32_t> host = std::nullopt);
 

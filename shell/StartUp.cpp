@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "core/ProgramAnswers.h"
 #include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
@@ -26,8 +27,9 @@ namespace {
 // does a display that cannot be opened, as it does everywhere else.
 constexpr int BadHostExitCode = 2;
 constexpr int NoDisplayExitCode = 1;
+constexpr int CannotShowExitCode = 1;
 
-int refuseHost(const std::string& problem, int exitCode = BadHostExitCode)
+int refuse(const std::string& problem, int exitCode = BadHostExitCode)
 {
     std::fprintf(stderr, "%s: %s\n", state().programName().c_str(), problem.c_str());
     return exitCode;
@@ -43,6 +45,16 @@ void endOnSignal()
         application->mainWindow()->destroy();
     else
         platform::EventLoop::current().postQuit(0);
+}
+
+// The previous-instance indication for one saver run: held until the run ends.
+void takeSaverLock(std::optional<platform::InstanceLock>& lock, const std::string& programPath)
+{
+    const char* display = std::getenv("DISPLAY");
+    lock.emplace(programPath, display ? display : "");
+    if (!lock->problem().empty())
+        std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", state().programName().c_str(),
+                     lock->problem().c_str());
 }
 
 }
@@ -70,29 +82,26 @@ int RunProgram(const std::vector<std::string>& arguments)
     if (s.runMode == RunMode::ShowSaver) {
         host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
         if (!host.error.empty())
-            return refuseHost(host.error);
+            return refuse(host.error);
         if (host.window) {
             const auto found = platform::HostWindow::lookUp(*host.window);
             if (found.problem != platform::HostWindow::Problem::None)
-                return refuseHost(found.message,
+                return refuse(found.message,
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
+            platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
-        if (host.window)
-            platform::HostWindow::keepToolkitOffScreen();
         platform::TerminationSignals::install(endOnSignal);
     }
 
-    // Taken once at start: the indication holds for the whole life of this instance. In a
-    // host's window the host keeps one saver per monitor, and a preview runs beside the
-    // full-screen saver, so no lock is taken there.
-    static std::optional<platform::InstanceLock> instanceLock;
-    if (!host.window) {
-        const char* display = std::getenv("DISPLAY");
-        instanceLock.emplace(s.moduleFileName, display ? display : "");
-        if (!instanceLock->problem().empty())
-            std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", state().programName().c_str(),
-                         instanceLock->problem().c_str());
-    }
+    // Only saver runs count as instances, so that two savers never share a screen while an open
+    // setup or maker keeps no saver away. A full-screen saver takes the lock at start and holds
+    // it for its whole life; a setup takes it only for each test run. In a host's window the
+    // host keeps one saver per monitor, and a preview runs beside the full-screen saver, so no
+    // lock is taken there.
+    static std::optional<platform::InstanceLock> saverLock;
+    const bool locks = !host.window;
+    if (locks && s.runMode == RunMode::ShowSaver)
+        takeSaverLock(saverLock, s.moduleFileName);
 
     SaverFileError error;
     const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
@@ -104,10 +113,25 @@ int RunProgram(const std::vector<std::string>& arguments)
     platform::GuiSession gui;
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
-        SaverApplication application(instanceLock && instanceLock->previousInstance(), host.window);
-        application.setShowCommand(platform::ShowCommand::Hide);
-        if (application.run() != 0 && host.window)
-            return refuseHost("cannot draw inside the host window");
+        const bool testRun = s.runMode == RunMode::TestSaver;
+        if (locks && testRun)
+            takeSaverLock(saverLock, s.moduleFileName);
+        {
+            SaverApplication application(saverLock && saverLock->previousInstance(), host.window);
+            application.setShowCommand(platform::ShowCommand::Hide);
+            const int code = application.run();
+            // A saver that cannot show its window says so: an idle watcher must not count it as run.
+            const platform::Window* window = application.mainWindow();
+            if (code != 0 && window && !window->isCreated() && !window->createProblem().empty())
+                return refuse(window->createProblem(), CannotShowExitCode);
+            if (code != 0 && window && !window->isCreated() && !host.window)
+                return refuse("cannot show the saver's window", CannotShowExitCode);
+            if (code != 0 && host.window)
+                return refuse("cannot draw inside the host window");
+        }
+        // The test run is over: a saver may start again while the setup is back on screen.
+        if (testRun)
+            saverLock.reset();
     } while (inRepeatSet(s.runMode));
     return 0;
 }

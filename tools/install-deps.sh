@@ -11,10 +11,11 @@ packages=(
   libxcb1-dev libxcb-shm0-dev
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps
   xscreensaver xsecurelock
-  libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm
+  libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm x11-xkb-utils
   fonts-liberation fonts-dejavu-core
-  libxcb-screensaver0-dev dbus-daemon libglib2.0-bin desktop-file-utils
+  libxcb-screensaver0-dev libdbus-1-dev dbus-daemon libglib2.0-bin desktop-file-utils
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  lintian
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "platform/desktop/ScreenSaverService.h"
 
+#include "platform/desktop/qt/BusReading.h"
 #include "platform/desktop/qt/ScreenSaverBus.h"
 
 #include <QDBusConnection>
@@ -37,6 +38,7 @@ ScreenSaverService::Start ScreenSaverService::start()
     QDBusConnection connection = QDBusConnection::sessionBus();
     if (!connection.isConnected() || !connection.interface())
         return Start::NoBus;
+    neverPauseReading(connection);
     bus_ = std::make_unique<Bus>();
     bus_->callers.setConnection(connection);
     bus_->callers.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);

@@ -231,6 +231,12 @@ int ServerScreenSaver::timeout()
     return timer ? timer->timeout : 0;
 }
 
+void ServerScreenSaver::catchUp()
+{
+    std::free(xcb_get_input_focus_reply(connection_->c, xcb_get_input_focus(connection_->c), nullptr));
+    takeEvents();
+}
+
 void ServerScreenSaver::suspend(bool suspended)
 {
     if (suspended == connection_->suspended)

@@ -46,6 +46,9 @@ public:
     // Counts as user activity: the idle time starts again, a saver that is on goes off.
     void resetIdle();
     bool isOn() const { return on_; }
+    // Takes everything the server has said up to now (one round trip), so that isOn() holds
+    // even for input that came a moment ago and whose news still waits on the connection.
+    void catchUp();
 
     // The server says the saver is on (true) or off (false).
     std::function<void(bool on)> onStateChanged;

@@ -182,6 +182,12 @@ std::string Dialog::itemText(int id) const
     return widget ? utf8ToWindows1252(controlText(widget).toStdString()) : std::string();
 }
 
+std::optional<UnheldCharacter> Dialog::itemUnheldCharacter(int id) const
+{
+    QWidget* widget = dialogNative() ? dialogNative()->item(id) : nullptr;
+    return widget ? firstUnheldCharacter(controlText(widget).toStdString()) : std::nullopt;
+}
+
 std::string Dialog::itemText(int id, std::size_t bufferSize) const
 {
     if (bufferSize == 0)

@@ -3,6 +3,7 @@
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/ItemRole.h"
+#include "platform/system/TextCodec.h"
 #include "platform/windows/Window.h"
 
 #include <cstddef>
@@ -53,6 +54,9 @@ public:
     std::string itemText(int id) const;
     std::string itemText(int id, std::size_t bufferSize) const;
     void setItemText(int id, std::string_view text);
+    // The first character of the control's text that the Windows-1252 codes cannot hold, which
+    // itemText() gives as '?'; nothing when every one is held.
+    std::optional<UnheldCharacter> itemUnheldCharacter(int id) const;
     void enableItem(int id, bool enable);
     bool isItemEnabled(int id) const;
     bool isItemVisible(int id) const;

@@ -21,6 +21,12 @@ int getDeviceCaps(const DeviceContext&, int index)
     }
 }
 
+namespace {
+int drawnScreenBits = 0;
+}
+
+void setDrawnScreenBits(int bits) { drawnScreenBits = bits; }
+
 int displayBitsPerPixel()
 {
     if (const char* forced = std::getenv("VANTREL_DISPLAY_BITS")) {
@@ -28,6 +34,8 @@ int displayBitsPerPixel()
         if (bits > 0)
             return bits;
     }
+    if (drawnScreenBits > 0)
+        return drawnScreenBits;
     QtApplication::ensure();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 32;

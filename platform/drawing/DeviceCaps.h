@@ -15,5 +15,8 @@ int getDeviceCaps(const DeviceContext& dc, int index);
 
 // Bits per pixel the display reports: its real depth, or VANTREL_DISPLAY_BITS when set.
 int displayBitsPerPixel();
+// The depth of the screen the program draws on when the toolkit has none of its own there
+// (inside a host's window); 0 goes back to the toolkit's screen.
+void setDrawnScreenBits(int bits);
 
 }

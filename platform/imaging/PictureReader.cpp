@@ -1,5 +1,6 @@
 #include "platform/imaging/PictureReader.h"
 
+#include "platform/imaging/PictureFraming.h"
 #include "platform/system/File.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 namespace platform {
 
@@ -29,7 +31,7 @@ std::optional<QByteArray> readWhole(const std::string& path, std::string& proble
         return std::nullopt;
     const std::int64_t size = file->size();
     if (size > PictureReader::MaxFileBytes) {
-        problem = "the file is larger than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
+        problem = "the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
         return std::nullopt;
     }
     QByteArray bytes(qsizetype(std::max<std::int64_t>(size, 0)), Qt::Uninitialized);
@@ -46,7 +48,8 @@ std::string whyUnread(const QImageReader& reader)
     switch (reader.error()) {
     case QImageReader::UnsupportedFormatError:
         return "it is not a picture this program can read (PNG, JPEG, GIF, WebP or a Windows bitmap)";
-    case QImageReader::InvalidDataError: return "its picture data is damaged or cut short";
+    // Files cut short are found before decoding, from their framing.
+    case QImageReader::InvalidDataError: return "it is damaged: its picture data cannot be decoded";
     case QImageReader::DeviceError:
     case QImageReader::FileNotFoundError: return "the file cannot be read";
     default: return "it cannot be read as a picture (" + reader.errorString().toStdString() + ")";
@@ -102,23 +105,28 @@ Result PictureReader::read(const std::string& path)
     auto bytes = readWhole(path, problem);
     if (!bytes)
         return refused(problem);
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size()));
+    if (std::string fault = PictureFraming::faultIn(file); !fault.empty())
+        return refused(fault);
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     // The toolkit's own guard, in megabytes, for readers that cannot tell their size first.
     QImageReader::setAllocationLimit(int(MaxPixels * 4 >> 20));
-    const QSize claimed = reader.size();
+    // A GIF is decoded to its canvas; the reader's size is that of its first frame.
+    const auto canvas = PictureFraming::gifCanvas(file);
+    const QSize claimed = canvas ? QSize(canvas->width, canvas->height) : reader.size();
     if (claimed.isValid() && std::int64_t(claimed.width()) * claimed.height() > MaxPixels)
-        return refused("the picture is " + sizeText(claimed) + " pixels, more than the "
+        return refused("it is too large: the picture is " + sizeText(claimed) + " pixels, more than the "
                        + std::to_string(MaxPixels >> 20) + " megapixels a picture may have");
     const QByteArray format = reader.format();
     QImage image = reader.read();
     if (image.isNull())
         return refused(whyUnread(reader));
-    // Reading can end early without an error of its own: the rest of such a picture is blank.
+    // With its framing whole, a picture that decodes to another size than it claims is damaged.
     if (claimed.isValid() && image.size() != claimed && image.size() != claimed.transposed())
-        return refused("its picture data is damaged or cut short");
+        return refused("it is damaged: it claims " + sizeText(claimed) + " pixels and decodes to " + sizeText(image.size()));
 
     switch (image.format()) {
     case QImage::Format_Mono:

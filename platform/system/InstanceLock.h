@@ -8,8 +8,9 @@
 namespace platform {
 
 // The previous-instance indication: a lock per program file and X display, held by the first
-// running instance of that file on that display, taken once at start. Each saver made from the
-// program is a program file of its own, and savers on other displays are other instances.
+// instance of that file on that display that takes it, for as long as the object lives. Each
+// saver made from the program is a program file of its own, and savers on other displays are
+// other instances.
 //
 // The lock lives in a folder only its user can write: the runtime folder when it is such a
 // folder, else one made for the purpose (mode 0700) under the system's temporary folder, and
@@ -25,7 +26,7 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when another instance held the lock when this one started.
+    // True when another instance held the lock when this one was made.
     bool previousInstance() const { return previous_; }
     // Why no lock could be used; empty when it was taken or found held.
     const std::string& problem() const { return problem_; }

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +26,97 @@ struct Slot {
 std::array<Slot, 8> slots;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr int CleanedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Every signal whose default is to end the process and that a handler may catch.
+constexpr int CleanedSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM};
+
+bool unnamedFiles = true;
+
+// A name of a file may be no longer than this; the hidden name adds a dot and a suffix.
+constexpr std::size_t LongestName = NAME_MAX;
+constexpr char SuffixPattern[] = ".XXXXXX";
+
+// ".NAME.XXXXXX" beside `target`, its name part cut so that the whole still makes a name.
+std::string hiddenPattern(const std::string& target)
+{
+    const std::size_t room = LongestName - 1 - (sizeof SuffixPattern - 1);
+    return folderOf(target) + "/." + nameOf(target).substr(0, room) + SuffixPattern;
+}
+
+// The pattern's Xs replaced by random letters and digits, for a name that is tried, not made.
+std::string randomName(std::string pattern)
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        // No entropy to be had: the clock and a count still make a fresh name each try.
+        static unsigned counter = 0;
+        const unsigned long seed = (unsigned long)::getpid() * 2654435761u + (unsigned long)::time(nullptr) + ++counter;
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = (unsigned char)(seed >> (i * 5));
+    }
+    const std::size_t at = pattern.size() - 6;
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        pattern[at + i] = Letters[random[i] % (sizeof Letters - 1)];
+    return pattern;
+}
+
+// The descriptor's own entry in /proc, through which an unnamed file gets its name.
+std::string procPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the unnamed file open as `fd` the name `path`; false, with errno, when it could not be
+// done (EEXIST: the name is taken). Through /proc where it is mounted, else by the descriptor
+// itself, which the kernel allows only to privileged processes.
+bool linkUnnamed(int fd, const std::string& path)
+{
+    if (::linkat(AT_FDCWD, procPathOf(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    const int procError = errno;
+    if (procError == EEXIST)
+        return false;
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EEXIST)
+        errno = procError;
+    return false;
+}
+
+// A new unnamed file in `folder`, or -1 with errno.
+int openUnnamed(const std::string& folder, unsigned permissions)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    if (fd < 0)
+        return -1;
+    // Without /proc only a privileged process could name it later: name it from the start.
+    if (::access(procPathOf(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return fd;
+}
+
+// Holds every signal that can be held, while a name is made and renamed: nothing can end
+// the process in between, and no handler run, before the whole new file is in place.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld()
+    {
+        const int savedErrno = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = savedErrno;
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 extern "C" void removeTemporariesAndDie(int signalNumber)
 {
@@ -85,10 +177,29 @@ void unregisterTemporary(int slot)
 
 }
 
+void ReplacementFile::useUnnamedFiles(bool use) { unnamedFiles = use; }
+
 std::optional<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned permissions)
 {
+    if (unnamedFiles) {
+        const int fd = openUnnamed(folderOf(target), permissions);
+        if (fd >= 0) {
+            File file(fd);
+            if (::fchmod(fd, permissions) != 0) {
+                const int modeError = errno;
+                file.close();
+                errno = modeError;
+                return std::nullopt;
+            }
+            return ReplacementFile(target, std::string(), std::move(file), -1);
+        }
+        // Only a file system that makes no unnamed files gets the named temporary file.
+        if (errno != EOPNOTSUPP && errno != EISDIR)
+            return std::nullopt;
+    }
+
     installHandlersOnce();
-    std::string temporary = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+    std::string temporary = hiddenPattern(target);
     // The signals wait while the file is made and listed, so none can find it unlisted.
     sigset_t cleaned, previous;
     sigemptyset(&cleaned);
@@ -144,16 +255,20 @@ void ReplacementFile::discard()
 
 bool ReplacementFile::commit()
 {
-    if (temporary_.empty())
+    if (!file_.isOpen())
         return false;
-    if (!file_.flushToDisk() || ::close(file_.release()) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (temporary_.empty()) {
+        if (!commitUnnamed())
+            return false;
+    } else if (!file_.flushToDisk() || ::close(file_.release()) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         discard();
         return false;
+    } else {
+        // Renamed: there is nothing left to remove, only the slot to free.
+        temporary_.clear();
+        unregisterTemporary(slot_);
+        slot_ = -1;
     }
-    // Renamed: there is nothing left to remove, only the slot to free.
-    temporary_.clear();
-    unregisterTemporary(slot_);
-    slot_ = -1;
     // The rename itself reaches the disk only with the folder.
     const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -161,6 +276,46 @@ bool ReplacementFile::commit()
         ::close(folder);
     }
     return true;
+}
+
+bool ReplacementFile::commitUnnamed()
+{
+    const int fd = file_.descriptor();
+    if (!file_.flushToDisk()) {
+        discard();
+        return false;
+    }
+    bool placed = false;
+    {
+        const SignalsHeld held;
+        // A name that is free takes the file at once; one that is taken is replaced by a rename
+        // from a fresh hidden name, which only SIGKILL in the moment between could leave, whole.
+        if (linkUnnamed(fd, target_)) {
+            placed = true;
+        } else if (errno == EEXIST) {
+            const std::string pattern = hiddenPattern(target_);
+            for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
+                const std::string name = randomName(pattern);
+                if (!linkUnnamed(fd, name)) {
+                    if (errno == EEXIST)
+                        continue;
+                    break;
+                }
+                if (::rename(name.c_str(), target_.c_str()) == 0) {
+                    placed = true;
+                } else {
+                    const int renameError = errno;
+                    ::unlink(name.c_str());
+                    errno = renameError;
+                }
+                break;
+            }
+        }
+    }
+    const int error = errno;
+    file_.close();
+    errno = error;
+    return placed;
 }
 
 }

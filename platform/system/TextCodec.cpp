@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace platform {
 
@@ -106,6 +107,28 @@ std::string utf8ToWindows1252(std::string_view utf8)
         out += decodeOne(utf8, pos, c) ? codeOf(c) : Unrepresentable;
     }
     return out;
+}
+
+std::optional<UnheldCharacter> firstUnheldCharacter(std::string_view utf8)
+{
+    std::size_t pos = 0;
+    for (std::size_t position = 1; pos < utf8.size(); ++position) {
+        const std::size_t start = pos;
+        char32_t c = 0;
+        if (!decodeOne(utf8, pos, c))
+            return UnheldCharacter{position, 0, {}};
+        // '?' is the one character a conversion may rightly give as '?'.
+        if (c != Unrepresentable && codeOf(c) == Unrepresentable)
+            return UnheldCharacter{position, c, std::string(utf8.substr(start, pos - start))};
+    }
+    return std::nullopt;
+}
+
+std::string UnheldCharacter::codePointText() const
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(codePoint));
+    return text;
 }
 
 std::string windows1252ToUtf8(std::string_view codes)

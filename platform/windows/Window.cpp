@@ -76,6 +76,7 @@ bool Window::create()
     else if (topmost_)
         flags |= Qt::WindowStaysOnTopHint;
     if (!native_ || !native_->realize(flags, windowClass.cursor == CursorShape::Invisible)) {
+        createProblem_ = native_ ? native_->problem() : std::string();
         native_.reset();
         return false;
     }

@@ -50,8 +50,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Makes the native window, then runs setupWindow().
+    // Makes the native window, then runs setupWindow(). False when there can be none; then
+    // createProblem() says why in one line, where the layer knows.
     bool create();
+    const std::string& createProblem() const { return createProblem_; }
     void show(ShowCommand command);
     // Takes the window down: hides it, drops its queued messages and timers, and tells the
     // owner (onDestroyed), which decides when the object itself goes.
@@ -129,6 +131,7 @@ private:
     bool destroyed_ = false;
     std::optional<std::uint32_t> host_;
     std::unique_ptr<NativeWindow> native_;
+    std::string createProblem_;
 };
 
 }

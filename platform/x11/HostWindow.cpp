@@ -1,5 +1,7 @@
 #include "platform/x11/HostWindow.h"
 
+#include "platform/drawing/DeviceCaps.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -38,9 +40,13 @@ HostWindow::Found HostWindow::lookUp(std::uint32_t id)
         return {std::nullopt, Problem::NoSuchWindow,
             "no window " + hex(id) + " on the X display '" + std::string(display ? display : "") + "'"};
     }
-    return {Size{geometry->width, geometry->height}, Problem::None, {}};
+    return {Size{geometry->width, geometry->height}, Problem::None, {}, geometry->depth};
 }
 
-void HostWindow::keepToolkitOffScreen() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+void HostWindow::keepToolkitOffScreen(int hostDepth)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setDrawnScreenBits(hostDepth);
+}
 
 }

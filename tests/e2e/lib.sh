@@ -59,11 +59,13 @@ need_corpus() {
   fi
 }
 
-# start_x [WIDTHxHEIGHT]: a fresh virtual screen of 24 bits, DISPLAY set to it.
+# start_x [WIDTHxHEIGHT [DEPTH [XVFB-OPTION...]]]: a fresh virtual screen, 24 bits unless told,
+# DISPLAY set to it.
 start_x() {
-  local size="${1:-1024x768}"
+  local size="${1:-1024x768}" depth="${2:-24}"
+  shift $(($# > 2 ? 2 : $#))
   exec 5> "$WORK/display"
-  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${size}x${depth}" "$@" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 100); do
@@ -120,6 +122,26 @@ screenshot() { import -window root "png:$1"; }
 # pixel FILE X Y: the colour there as "R,G,B".
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# near FILE X Y COLOUR [TOLERANCE]: true when the colour there is within TOLERANCE (8 unless
+# told) of "R,G,B" in every channel, as a display of fewer bits shows it.
+near() {
+  local got want i tolerance="${5:-8}"
+  IFS=, read -ra got <<<"$(pixel "$1" "$2" "$3")"
+  IFS=, read -ra want <<<"$4"
+  for i in 0 1 2; do
+    [ $((got[i] > want[i] ? got[i] - want[i] : want[i] - got[i])) -le "$tolerance" ] || return 1
+  done
+}
+
+# count_near FILE COLOUR [FUZZ] [WxH+X+Y]: how many pixels (of that area) lie within FUZZ (3%
+# unless told) of "R,G,B".
+count_near() {
+  local crop=()
+  [ -n "${4:-}" ] && crop=(-crop "$4" +repage)
+  convert "$1" "${crop[@]}" -alpha off -fuzz "${3:-3%}" -transparent "rgb($2)" -alpha extract -negate \
+    -format '%[fx:round(w*h*mean)]' info:
 }
 
 # colours_in FILE X Y W H: the number of distinct colours in that rectangle.

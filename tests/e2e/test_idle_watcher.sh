@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The idle watcher as the desktop's screen saver: the X server's timer starts the chosen saver,
 # input ends it and keeps it away, and so do `xset s off` and inhibitions through the session
-# bus; a saver that dies or cannot start leaves the watcher watching; changed settings hold at
+# bus; a saver that dies or cannot start leaves the watcher watching; the maker open keeps no
+# saver away; a saver that exits at once is reported and is not active; changed settings hold at
 # once; a second watcher, one beside another external saver or xscreensaver, and one without a
-# display or under Wayland, refuse with a message.
+# display or under Wayland, refuse with a message. The bus service holds nothing for a caller
+# gone before its answer, refuses oversized texts and floods, and keeps answering.
 if [ -z "${VANTREL_OWN_BUS:-}" ]; then
   VANTREL_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -127,6 +129,56 @@ reply=$(gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /S
 wait_saver 4 || fail "a gdbus caller's inhibition stayed after gdbus left the bus"
 pass "an inhibition goes when its caller leaves the bus ($reply)"
 
+# A caller that leaves at once after its Inhibit call, before the answer, holds nothing: the
+# service asks the bus whether the caller is still there only once it watches for its leaving.
+end_saver
+for i in 1 2 3 4 5; do echo leave | "$caller_program"; done
+wait_saver 4 || fail "a caller that left right after its Inhibit call kept the saver away"
+pass "callers that leave at once after Inhibit do not keep the saver away"
+
+ask_active() { # prints the milliseconds GetActive took; fails when it is not answered within 2 s
+  local start=$(date +%s%N)
+  timeout 2 gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
+    --method org.freedesktop.ScreenSaver.GetActive >/dev/null || fail "GetActive was not answered within 2 s ($1)"
+  echo $((($(date +%s%N) - start) / 1000000))
+}
+
+# Oversized texts are refused, at the limit and far beyond it (two texts larger together than
+# what the bus library keeps in hand before it pauses reading), and the service goes on.
+end_saver
+coproc BIG { "$caller_program"; }
+PIDS+=("$BIG_PID")
+for length in 4097 36000000; do
+  echo "inhibit $length" >&"${BIG[1]}"
+  read -r answer <&"${BIG[0]}"
+  [[ "$answer" == "error org.freedesktop.DBus.Error.InvalidArgs "* ]] || fail "Inhibit with texts of $length characters answered: $answer"
+done
+took=$(ask_active "after the oversized call")
+echo "inhibit 4096" >&"${BIG[1]}"
+read -r cookie <&"${BIG[0]}"
+[[ "$cookie" =~ ^[0-9]+$ ]] || fail "Inhibit with texts of 4096 characters after the oversized one answered: $cookie"
+stays_away 3 || fail "the inhibition after the oversized call did not keep the saver away"
+exec {BIG[1]}>&-
+wait_saver 4 || fail "after an oversized call a departed caller's inhibition stayed"
+pass "texts over 4096 bytes are refused with InvalidArgs; then GetActive answers in $took ms, Inhibit works and a departed caller is dropped"
+
+# One caller holds at most 64; a flood from it leaves the service answering others at once.
+end_saver
+coproc FLOOD { "$caller_program"; }
+PIDS+=("$FLOOD_PID")
+echo "flood 5000" >&"${FLOOD[1]}"
+took=$(ask_active "during a flood")
+read -r flood <&"${FLOOD[0]}"
+[ "$flood" = "64 4936" ] || fail "of 5000 Inhibit calls from one caller, accepted and refused: $flood"
+after=$(ask_active "after a flood")
+other=$(timeout 2 gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
+  --method org.freedesktop.ScreenSaver.Inhibit other "another caller") || fail "another caller's Inhibit was not answered after a flood"
+[[ "$other" =~ ^\(uint32\ [0-9]+,\)$ ]] || fail "another caller's Inhibit after a flood answered: $other"
+stays_away 2 || fail "the flooding caller's 64 inhibitions did not keep the saver away"
+exec {FLOOD[1]}>&-
+wait_saver 4 || fail "the flooding caller's inhibitions stayed after it left the bus"
+pass "a flood of 5000 from one caller: 64 held, the rest refused; GetActive answered in $took ms during it, $after ms after"
+
 # A saver that dies, or cannot start, leaves the watcher watching.
 kill -9 "$(saver_pid)"
 wait_saver_gone 2 || fail "the killed saver is still there"
@@ -136,6 +188,48 @@ grep -q "was ended by signal 9" "$watcher_log" || fail "the killed saver was not
 xdotool mousemove_relative 5 5
 wait_saver 4 || fail "after a killed saver the watcher did not start the next one"
 end_saver
+# The maker open is no running saver: `xset s activate` brings the master's saver over it, and
+# the bus says the saver is active. A long timeout keeps the server's timer out of the way.
+get_active() {
+  gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
+    --method org.freedesktop.ScreenSaver.GetActive
+}
+set_settings 1 60 "$MASTER"
+for i in $(seq 200); do xset q | grep -Eq "timeout: +60 " && break; sleep 0.05; done
+[ -z "$(saver_pid)" ] || end_saver
+launch "$MASTER" /c
+maker=$LAUNCHED
+wait_window "Vantrel Configuration" || fail "no maker"
+xset s activate
+wait_saver 3 || fail "xset s activate started no saver while the maker is open: $(cat "$watcher_log")"
+sleep 0.5
+screenshot "$WORK/over-maker.png"
+for xy in "2 2" "797 597"; do
+  [ "$(pixel "$WORK/over-maker.png" $xy)" = "192,192,192" ] \
+    || fail "the master's saver does not cover the screen while the maker is open: $(pixel "$WORK/over-maker.png" $xy) at $xy"
+done
+[ "$(get_active)" = "(true,)" ] || fail "GetActive answered $(get_active) while the saver covers the screen"
+pass "with the maker open, xset s activate covers the screen with the master's saver; GetActive is true"
+
+# A saver that exits at once covers nothing: the watcher says so in one line, and the bus says
+# the saver is not active although the server's saver stays on.
+printf '#!/bin/sh\nexit 0\n' >"$win/quits.scr"
+chmod +x "$win/quits.scr"
+set_settings 1 2 "$win/quits.scr"
+for i in $(seq 200); do xset q | grep -Eq "timeout: +2 " && break; sleep 0.05; done
+end_saver
+for i in $(seq 100); do grep -q "quits.scr" "$watcher_log" && break; sleep 0.05; done
+sleep 0.5
+said=$(grep "quits.scr" "$watcher_log" || true)
+[ "$said" = "vantrel-idle: the screen saver $win/quits.scr exited at once without covering the screen" ] \
+  || fail "for a saver that exits at once the watcher said: $said"
+[ "$(get_active)" = "(false,)" ] || fail "GetActive answered $(get_active) with no saver covering the screen"
+alive "$watcher" || fail "the watcher ended with its saver"
+pass "a saver that exits at once is reported in one line and GetActive is false"
+kill "$maker"
+wait_exit "$maker" 3 || fail "the maker did not end"
+xdotool mousemove_relative 5 5
+
 set_settings 1 2 "$win/missing.scr"
 sleep 3.5
 alive "$watcher" || fail "a saver that cannot start ended the watcher"

@@ -10,11 +10,14 @@ PROGRAMS=(vantrel vantrel-make vantrel-frames vantrel-desktop vantrel-idle)
 # The files an installation under PREFIX (inside ROOT) must hold.
 expected_files() {
   local prefix="$1" p
-  for p in "${PROGRAMS[@]}"; do echo "$prefix/bin/$p"; echo "$prefix/share/man/man1/$p.1"; done
+  for p in "${PROGRAMS[@]}"; do echo "$prefix/bin/$p"; echo "$prefix/share/man/man1/$p.1.gz"; done
   echo "$prefix/libexec/xscreensaver/vantrel"
   echo "$prefix/share/xscreensaver/config/vantrel.xml"
   echo "$prefix/share/applications/org.vantrel.Vantrel.desktop"
   echo "$prefix/share/applications/org.vantrel.Vantrel.Panel.desktop"
+  echo "$prefix/share/applications/screensavers/vantrel.desktop"
+  echo "$prefix/share/doc/vantrel/copyright"
+  echo "$prefix/share/doc/vantrel/changelog.Debian.gz"
   echo "$prefix/share/metainfo/org.vantrel.Vantrel.metainfo.xml"
   echo "$prefix/share/icons/hicolor/48x48/apps/org.vantrel.Vantrel.png"
   echo "$prefix/share/icons/hicolor/256x256/apps/org.vantrel.Vantrel.png"
@@ -56,15 +59,28 @@ DESTDIR="$STAGE" cmake --install "$BUILD" --prefix /usr --strip >"$WORK/install.
 check_tree "$STAGE" /usr
 pass "cmake --install puts every file in place, the master with its picture"
 
-for entry in "$STAGE"/usr/share/applications/*.desktop; do
+for entry in "$STAGE"/usr/share/applications/*.desktop "$STAGE"/usr/share/applications/screensavers/*.desktop; do
   desktop-file-validate "$entry" || fail "$(basename "$entry") is not a valid desktop entry"
 done
 appstreamcli validate --no-net "$STAGE/usr/share/metainfo/org.vantrel.Vantrel.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
   { cat "$WORK/appstream.log"; fail "the AppStream metainfo is not valid"; }
-for page in "$STAGE"/usr/share/man/man1/*.1; do
+for page in "$STAGE"/usr/share/man/man1/*.1.gz; do
+  [ "$(gzip -dc "$page" | gzip -9n | cmp - "$page" && echo same)" = same ] || fail "$(basename "$page") is not compressed with gzip -9n"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "$(basename "$page") has no exit status"
+done
+# The saver's entry in the form MATE's and Xfce's screen-saver settings read: they run Exec
+# with XSCREENSAVER_WINDOW set, which the master follows with --root.
+saver_entry="$STAGE/usr/share/applications/screensavers/vantrel.desktop"
+for field in "Type=Application" "Name=Vantrel" "TryExec=/usr/libexec/xscreensaver/vantrel" \
+             "Exec=/usr/libexec/xscreensaver/vantrel --root" "Categories=Screensaver;" "OnlyShowIn=MATE;XFCE;"; do
+  grep -qx -- "$field" "$saver_entry" || fail "the screen-saver entry lacks $field: $(cat "$saver_entry")"
+done
+grep -q "^Comment=." "$saver_entry" || fail "the screen-saver entry has no comment"
+for pair in "org.vantrel.Vantrel:vantrel" "org.vantrel.Vantrel.Panel:vantrel-desktop"; do
+  grep -qx "StartupWMClass=${pair#*:}" "$STAGE/usr/share/applications/${pair%%:*}.desktop" ||
+    fail "${pair%%:*}.desktop does not name the X class ${pair#*:}"
 done
 pass "desktop entries, metainfo and manual pages are valid"
 
@@ -94,6 +110,16 @@ done < <(expected_files /usr)
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libqt6widgets6*) ;; *) fail "the package's library dependencies are not computed: $depends" ;; esac
 [ "$(dpkg-deb -f "$deb" Suggests)" = "xscreensaver | xsecurelock" ] || fail "the package does not suggest the hosts"
+case "$(dpkg-deb -f "$deb" Recommends)" in *fonts-liberation*) ;; *) fail "the package does not recommend the dialogs' font" ;; esac
+
+# lintian, pedantic: no error and no warning (what it still says is explained in packaging/LINTIAN.md).
+code=0
+lintian --pedantic --info --tag-display-limit 0 --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 || code=$?
+if [ "$code" -ne 0 ] || grep -qE "^[EW]: " "$WORK/lintian.log"; then
+  cat "$WORK/lintian.log"
+  fail "lintian exited with $code and reports errors or warnings (above)"
+fi
+pass "lintian reports no error and no warning"
 
 ROOT="$WORK/root"
 mkdir -p "$ROOT/var/lib/dpkg/info" "$ROOT/var/lib/dpkg/updates"
@@ -101,5 +127,11 @@ touch "$ROOT/var/lib/dpkg/status"
 dpkg --root="$ROOT" --force-depends --force-not-root --log=/dev/null -i "$deb" >"$WORK/dpkg.log" 2>&1 ||
   { cat "$WORK/dpkg.log"; fail "dpkg -i failed"; }
 check_tree "$ROOT" /usr
+# The tools are stripped; the master never is (its picture follows its executable part).
+for p in vantrel-make vantrel-frames vantrel-desktop vantrel-idle; do
+  readelf -S "$ROOT/usr/bin/$p" | grep -q "\.symtab" && fail "the package's $p is not stripped"
+  readelf -d "$ROOT/usr/bin/$p" | grep -q "BIND_NOW" || fail "the package's $p is not linked with -z now"
+done
+readelf -d "$ROOT/usr/bin/vantrel" | grep -q "BIND_NOW" || fail "the package's vantrel is not linked with -z now"
 shows_picture "$ROOT/usr/bin/vantrel"
 pass "the Debian package installs and its vantrel runs and shows its picture"

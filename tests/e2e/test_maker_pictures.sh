@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The maker with a photo-sized picture, as a user meets it: Image opens File Open, the typed
 # PNG is too large for the effects, the maker asks whether to scale it down, and after Yes the
-# test run shows the picture scaled to fit; No keeps it as it is, shown still with the notice.
+# test run shows the picture scaled to fit; No keeps it as it is, and the saver shows only its
+# too-large notice.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768
 BACKGROUND='rgb(192,192,192)'

@@ -17,7 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${as_user[@]}")
 fi
 
-saver_pids() { pgrep -f "^$WORK/hills.scr" || true; }
+saver_pids() { pgrep -f "^($WORK/hills|$WORK/my savers/Green Hills)\.scr" || true; }
 
 # wait_screen COLOUR: waits until the screen's corners show COLOUR; the screenshot in $WORK/screen.png.
 wait_screen() {
@@ -34,21 +34,47 @@ wait_screen() {
   return 1
 }
 
-# xscreensaver: the master and the made saver on its "programs:" list, written as the README
-# says; the made saver picked, and activated by hand.
+# xscreensaver as a new user meets it: no ~/.xscreensaver until a setting is changed in
+# xscreensaver-settings (here Blank After), as the README says.
+launch "${as_user[@]}" xscreensaver-settings
+settings=$LAUNCHED
+main=""
+for _ in $(seq 100); do
+  main=$(xdotool search --onlyvisible --name "^XScreenSaver: " 2>/dev/null | head -n1) && [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || fail "xscreensaver-settings shows no window"
+sleep 1
+# It offers to start the daemon: not now.
+for w in $(xdotool search --onlyvisible --name "^Warning$" 2>/dev/null); do xdotool windowfocus "$w" key Escape; done
+sleep 0.5
+[ ! -e "$home/.xscreensaver" ] || fail "xscreensaver-settings wrote ~/.xscreensaver before a setting changed"
+# Blank After's "+" button: left, 152 pixels above the window's bottom edge at any size.
+height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+xdotool mousemove --window "$main" 269 $((height - 152)) click 1
+for _ in $(seq 50); do [ -e "$home/.xscreensaver" ] && break; sleep 0.1; done
+[ -e "$home/.xscreensaver" ] || fail "changing Blank After in xscreensaver-settings wrote no ~/.xscreensaver"
+kill "$settings"
+wait_exit "$settings" 5 || true
+grep -q "^programs:" "$home/.xscreensaver" || fail "~/.xscreensaver has no programs: list"
+pass "a new user's xscreensaver-settings writes ~/.xscreensaver once a setting changes"
+
+# The master and a made saver whose name holds a space, put first on that "programs:" list as
+# the README shows (the path in quotes); the made saver picked, and activated by hand.
 cp "$MASTER" "$WORK/vantrel"
-cat >"$home/.xscreensaver" <<XSCREENSAVER
-mode: one
-selected: 1
-lock: False
-splash: False
-fade: False
-unfade: False
-timeout: 0:30:00
-programs:                                                              \\
-  "Vantrel"           $WORK/vantrel --root        \\n\\
-  "Green Hills"       $WORK/hills.scr --root              \\n
-XSCREENSAVER
+mkdir -p "$WORK/my savers"
+cp "$WORK/hills.scr" "$WORK/my savers/Green Hills.scr"
+{
+  sed -n '1,/^programs:/p' "$home/.xscreensaver"
+  echo "  \"Vantrel\"           '$WORK/vantrel' --root        \\n\\"
+  echo "  \"Green Hills\"       '$WORK/my savers/Green Hills.scr' --root    \\n\\"
+  sed -n '/^programs:/,$p' "$home/.xscreensaver" | sed 1d
+} | sed -e 's/^mode:.*/mode: one/' -e 's/^selected:.*/selected: 1/' -e 's/^lock:.*/lock: False/' \
+        -e 's/^splash:.*/splash: False/' -e 's/^fade:.*/fade: False/' -e 's/^unfade:.*/unfade: False/' \
+        -e 's/^timeout:.*/timeout: 0:30:00/' >"$WORK/xscreensaver"
+grep -q "^selected:" "$WORK/xscreensaver" || sed -i '1i selected: 1' "$WORK/xscreensaver"
+grep -q "^mode:" "$WORK/xscreensaver" || sed -i '1i mode: one' "$WORK/xscreensaver"
+cp "$WORK/xscreensaver" "$home/.xscreensaver"
 [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$home/.xscreensaver"
 launch "${as_user[@]}" xscreensaver -no-splash
 daemon=$LAUNCHED

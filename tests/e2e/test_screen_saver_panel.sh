@@ -79,6 +79,7 @@ pgrep -a -f -- "--window-id" | grep -q "$win/" && fail "a preview outlived the p
 entry="$XDG_CONFIG_HOME/autostart/vantrel-idle.desktop"
 desktop-file-validate "$entry" || fail "the autostart entry is not valid: $(cat "$entry")"
 grep -qx "Exec=\"$BUILD/tools/vantrel-idle\"" "$entry" || fail "the entry does not start the watcher: $(cat "$entry")"
+grep -qx "TryExec=$BUILD/tools/vantrel-idle" "$entry" || fail "the entry has no TryExec for the watcher: $(cat "$entry")"
 # The watcher the panel started: of this build, on this display, with this Windows directory.
 ours() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qx "VANTREL_WINDOWS_DIR=$win"; }
 watcher=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One saver per saver file and display: a made saver runs while the maker is open, a saver runs
-# on a second display beside the same saver on the first, and only the same saver file on the
-# same display is a previous instance, which the new one names as it exits.
+# One saver per saver file and display: only saver runs count, so a saver runs and covers the
+# screen while the maker or its own setup is open; a saver runs on a second display beside the
+# same saver on the first; a second saver of the same file on the same display, or one started
+# during a test run, names the running one as it exits.
 source "$(dirname "$0")/lib.sh"
 start_x 640x480
 FIRST="$DISPLAY"
@@ -14,24 +15,31 @@ for i in $(seq 100); do [ -s "$WORK/display-2" ] && break; sleep 0.05; done
 SECOND=":$(head -n1 "$WORK/display-2")"
 for i in $(seq 100); do DISPLAY="$SECOND" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
-"$BUILD/tools/vantrel-make" --description "Made" "$VANTREL_SOURCE_DIR/resources/images/builtin.bmp" "$WORK/made.scr" \
+# A picture of full colour, so that the made saver's own background shows as it is.
+make_picture "$WORK/hills.bmp" 24
+"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Made" "$WORK/hills.bmp" "$WORK/made.scr" \
   || fail "vantrel-make failed"
 
-launch "$MASTER" /c
-wait_window "Vantrel Configuration" || fail "no maker"
-launch "$WORK/made.scr"
-made=$LAUNCHED
-wait_window Vantrel 10 || fail "a made saver started while the maker is open shows no window"
-pass "a made saver runs while the maker is open"
+# covers COLOUR: the saver's background shows at every corner of the screen, over the dialog.
+covers() {
+  local i xy ok
+  for i in $(seq 40); do
+    screenshot "$WORK/cover.png"
+    ok=1
+    for xy in "0 0" "639 0" "0 479" "639 479"; do
+      [ "$(pixel "$WORK/cover.png" $xy)" = "$1" ] || { ok=0; break; }
+    done
+    [ "$ok" -eq 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
-launch env DISPLAY="$SECOND" "$MASTER"
-other=$LAUNCHED
-DISPLAY="$SECOND" wait_window Vantrel 10 || fail "the saver on $SECOND did not start"
-pass "the same saver runs on a second display"
-
-# The same saver files again on the first display: the maker holds the master's, the running
-# made saver its own. Each ends at once with 0, says why, and makes no window.
-for saver in "$MASTER" "$WORK/made.scr"; do
+# second_exits SAVER: the same saver file started again where it runs ends at once with 0, says
+# why, and makes no window.
+second_exits() {
+  local saver="$1" before code
+  before=$(window_count Vantrel)
   set +e
   timeout 10 "$saver" >"$WORK/again.out" 2>"$WORK/again.err"
   code=$?
@@ -39,11 +47,60 @@ for saver in "$MASTER" "$WORK/made.scr"; do
   [ "$code" -eq 0 ] || fail "a second instance of $saver exited with $code"
   grep -q "^$(basename "$saver"): this saver is already running on this display$" "$WORK/again.err" \
     || fail "a second instance of $saver did not say why it ended: $(cat "$WORK/again.err")"
-  [ "$(window_count Vantrel)" -eq 1 ] || fail "a second instance of $saver made a window"
-done
+  [ "$(window_count Vantrel)" -eq "$before" ] || fail "a second instance of $saver made a window"
+}
+
+# An open setup is no running saver: the master's own saver, and a made saver whose setup is
+# open, each start and cover the screen, as an idle watcher's start asks them to; the same
+# saver file started again while one runs still ends at once.
+launch "$MASTER" /c
+maker=$LAUNCHED
+wait_window "Vantrel Configuration" || fail "no maker"
+launch "$MASTER"
+master=$LAUNCHED
+wait_window Vantrel 10 || fail "the master's saver started while the maker is open shows no window: $(cat "$LAUNCH_LOG")"
+covers 192,192,192 || fail "the master's saver does not cover the screen while the maker is open"
+second_exits "$MASTER"
+alive "$master" || fail "the master's saver ended"
+pass "the master's saver runs and covers the screen while the maker is open; a second one ends and says so"
+kill -TERM "$master"
+wait_exit "$master" 5 || fail "SIGTERM did not end the master's saver"
+
+launch "$WORK/made.scr" /c
+setup=$LAUNCHED
+wait_window "Screen Saver Setup" || fail "the made saver's /c shows no setup dialog"
+launch "$WORK/made.scr"
+made=$LAUNCHED
+wait_window Vantrel 10 || fail "the made saver started while its setup is open shows no window: $(cat "$LAUNCH_LOG")"
+covers 0,96,0 || fail "the made saver does not cover the screen while its setup is open"
+second_exits "$WORK/made.scr"
 alive "$made" || fail "the made saver ended"
-alive "$other" || fail "the saver on the second display ended"
-pass "a second instance of the same saver file on the same display ends and says so"
+pass "a made saver runs and covers the screen while its own setup is open; a second one ends and says so"
+
+launch env DISPLAY="$SECOND" "$MASTER"
+other=$LAUNCHED
+DISPLAY="$SECOND" wait_window Vantrel 10 || fail "the saver on $SECOND did not start"
+alive "$made" || fail "the made saver ended"
+pass "the same saver runs on a second display"
+
+# A test run from the maker is a saver run: while it shows, the master's saver keeps out; once
+# it is over, the master's saver starts again beside the open maker.
+kill -TERM "$made" "$setup"
+wait_exit "$made" 5 || fail "SIGTERM did not end the made saver"
+wait_window "Vantrel Configuration" || fail "the maker is gone"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Vantrel Configuration$' | head -n1)"
+xdotool key alt+t
+wait_window Vantrel 5 || fail "Test did not run the saver"
+second_exits "$MASTER"
+sleep 0.3
+xdotool key space
+for i in $(seq 100); do [ "$(window_count Vantrel)" -eq 0 ] && break; sleep 0.05; done
+wait_window "Vantrel Configuration" 5 || fail "the maker did not come back after the test"
+alive "$maker" || fail "the maker ended"
+launch "$MASTER"
+wait_window Vantrel 10 || fail "after a test run the master's saver did not start: $(cat "$LAUNCH_LOG")"
+covers 192,192,192 || fail "after a test run the master's saver does not cover the screen"
+pass "a test run keeps a second saver out, and lets it in once it is over"
 
 # A link in the lock's place (another user's trick) is never followed: the saver runs without
 # the lock and says so.

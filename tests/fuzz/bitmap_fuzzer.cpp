@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the image loader as a bitmap file, then does with the result what the
 // saver window does: makes the device bitmap of the picture and, for a picture small enough,
-// computes every effect frame and makes a device bitmap of each.
+// computes every effect frame and makes a device bitmap of each. The maker's check for a bitmap
+// cut short walks the same bytes first.
 
 #include "effects/EffectFrameGenerator.h"
+#include "image/BitmapCompleteness.h"
 #include "image/ImageLoader.h"
 
 #include <cstddef>
@@ -48,6 +50,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Whole files, and files said to go on past the bytes given.
+    require(vantrel::BitmapCompleteness::missingPart(std::span(data, size), size).size() < 1000);
+    require(vantrel::BitmapCompleteness::missingPart(std::span(data, size), std::uint64_t(size) * 3 + 7).size() < 1000);
+
     auto palette = vantrel::PaletteBuffer::allocate();
     require(palette.has_value());
     auto outcome = vantrel::ImageLoader::fromFileBytes(std::span(data, size), *palette);

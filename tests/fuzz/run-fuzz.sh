@@ -36,7 +36,7 @@ fi
 
 # Each target: its own file and the project's sources it reaches.
 declare -A sources=(
-    [bitmap]="image/ImageLoader.cpp image/SourceImage.cpp image/PaletteBuffer.cpp image/ImageProblem.cpp
+    [bitmap]="image/ImageLoader.cpp image/BitmapCompleteness.cpp image/SourceImage.cpp image/PaletteBuffer.cpp image/ImageProblem.cpp
               effects/EffectFrameGenerator.cpp effects/FrameBuffer.cpp effects/FrameMap.cpp effects/FrameRowWriter.cpp
               effects/FrameScale.cpp effects/FrameTable.cpp platform/drawing/Bitmap.cpp platform/drawing/BitmapInfoHeader.cpp platform/drawing/Picking.cpp
               platform/drawing/DibDecoder.cpp platform/drawing/Palette.cpp platform/system/File.cpp platform/system/MemoryBlock.cpp"

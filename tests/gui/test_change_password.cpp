@@ -346,3 +346,95 @@ TEST_F(ChangePassword, APasswordTheFileDoesNotTakeIsSaidAndTheOldOneHolds)
     }
     EXPECT_NE(fileText().find("Password=" + EncodePassword("Old")), std::string::npos);
 }
+
+// Start-up reads back at most 40 characters of the entry, so a longer new password is refused
+// with a message, never cut to a code the prompt could not be given: typed or pasted, and
+// also past the 143 characters an entry is read with.
+TEST_F(ChangePassword, ANewPasswordLongerThanTheEntryKeepsIsRefusedAndNothingIsCut)
+{
+    const std::string longest = "Zebra Crossing 9 Wide Walls & Mountains!";
+    ASSERT_EQ(longest.size(), 40u);
+    auto text = [&longest](std::size_t length) {
+        std::string s;
+        while (s.size() < length)
+            s += longest[s.size() % longest.size()];
+        return s;
+    };
+    auto paste = [](int id, std::string t) -> Step { return [id, t](Dialog&, DialogDriver& d) { d.paste(id, t); }; };
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool pasted;
+    };
+    for (const Case& c : {Case{"41 typed", 41, false}, Case{"41 pasted", 41, true}, Case{"200 typed", 200, false}}) {
+        SCOPED_TRACE(c.name);
+        startWith("Old");
+        const std::string before = fileText();
+        const std::string longer = text(c.length);
+        const Step putNew = c.pasted ? paste(Ids::NewEntryId, longer) : type(Ids::NewEntryId, longer);
+        const Step putRetyped = c.pasted ? paste(Ids::RetypeEntryId, longer) : type(Ids::RetypeEntryId, longer);
+        std::string keptNew;
+        const Step keep = [&keptNew](Dialog& d, DialogDriver&) { keptNew = d.itemText(Ids::NewEntryId, 1000); };
+        run({type(Ids::OldEntryId, "Old"), putNew, putRetyped, keep, ok(), cancel()});
+        EXPECT_EQ(keptNew, longer); // the field took it whole
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, shown(Ids::tooLongText()));
+        EXPECT_NE(boxes[0].text.find("longer than 40 characters"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].caption, "Change Password");
+        EXPECT_EQ(boxes[0].icon, "system:stop");
+        EXPECT_TRUE(boxes[0].okOnly);
+        EXPECT_TRUE(boxes[0].ownedByDialog);
+        EXPECT_FALSE(leftOpen); // it stayed for the Cancel
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Old"));
+        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Old"));
+        EXPECT_TRUE(state().oldPasswordRequired);
+    }
+
+    // Told, the user shortens both to 40, and the same dialog takes it.
+    startWith("");
+    EXPECT_EQ(run({type(Ids::NewEntryId, text(41)), type(Ids::RetypeEntryId, text(41)), ok(), clear(Ids::NewEntryId),
+                  type(Ids::NewEntryId, longest), clear(Ids::RetypeEntryId), type(Ids::RetypeEntryId, longest), ok()}),
+        platform::IDOK);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword(longest));
+    state() = ProgramState{};
+    ReadPasswordEntry();
+    EXPECT_EQ(state().passwordEntryCode, EncodePassword(longest));
+}
+
+// A code can begin or end with a blank (only from 29 characters on), and the file drops those:
+// such a password is refused as well, and one character changed makes it one the file keeps.
+TEST_F(ChangePassword, ANewPasswordWhoseCodeTheFileWouldTrimIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::string password;
+        std::string changed;
+    };
+    const Case cases[] = {
+        {"code ends in a blank", "Zebra Crossing 9 Zebra Crossing 9 Zebra ", "Zebra Crossing 9 Zebra Crossing 9 Zebra!"},
+        {"code starts with a blank", " xtkxnuxobowscmvw gaauazj gwh", "-xtkxnuxobowscmvw gaauazj gwh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = EncodePassword(c.password);
+        ASSERT_TRUE(code.front() == ' ' || code.back() == ' ') << code;
+        startWith("");
+        const std::string before = fileText();
+        run({type(Ids::NewEntryId, c.password), type(Ids::RetypeEntryId, c.password), ok(), cancel()});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, shown(Ids::NotKeptText));
+        EXPECT_EQ(boxes[0].caption, "Change Password");
+        EXPECT_EQ(boxes[0].icon, "system:stop");
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(state().passwordEntryCode, "");
+
+        EXPECT_EQ(run({type(Ids::NewEntryId, c.changed), type(Ids::RetypeEntryId, c.changed), ok()}), platform::IDOK);
+        EXPECT_TRUE(boxes.empty());
+        state() = ProgramState{};
+        ReadPasswordEntry();
+        EXPECT_EQ(state().passwordEntryCode, EncodePassword(c.changed));
+    }
+}

@@ -70,6 +70,10 @@ TEST_F(PictureChoiceTest, ALargeBitmapIsAskedAboutOnceAndNoKeepsIt)
     EXPECT_NE(opened[0].text.find("400 x 251 pixels"), std::string::npos) << opened[0].text;
     EXPECT_NE(opened[0].text.find(std::to_string(fitted.width) + " x " + std::to_string(fitted.height)), std::string::npos)
         << opened[0].text;
+    // No does not keep a still picture: the saver shows only its notice.
+    EXPECT_NE(opened[0].text.find("No keeps it as it is: the saver then shows only its notice \"Bitmap is too large\""),
+        std::string::npos) << opened[0].text;
+    EXPECT_EQ(opened[0].text.find("shows it still"), std::string::npos) << opened[0].text;
     EXPECT_EQ(opened[0].parent, dialog.get());
     EXPECT_EQ(state().selectedImagePath, picture("large8.bmp"));
     EXPECT_TRUE(state().selectedImageBitmap.empty()); // kept as it is: the file itself
@@ -119,6 +123,27 @@ TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
         EXPECT_NE(opened[0].text.find(bad), std::string::npos) << opened[0].text;
         EXPECT_EQ(state().selectedImagePath, picture("palette.png"));
         EXPECT_EQ(state().selectedImageBitmap, before);
+    }
+}
+
+TEST_F(PictureChoiceTest, APictureCutShortOrLyingIsSaidAndTheChoiceKept)
+{
+    choose("plain8.bmp");
+    testsupport::TempDir bad;
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const std::string path = (bad / b.name).string();
+        testsupport::writeFile(path, b.bytes);
+        opened.clear();
+        whenBoxOpensClick(IDOK);
+        dialogs.openAnswers.push_back(path);
+        click(103);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].caption, "Unable to use the picture");
+        EXPECT_EQ(opened[0].text.rfind("The picture " + path + " cannot be used: ", 0), 0u) << opened[0].text;
+        EXPECT_NE(opened[0].text.find(b.says), std::string::npos) << opened[0].text;
+        EXPECT_EQ(state().selectedImagePath, picture("plain8.bmp"));
+        EXPECT_TRUE(state().selectedImageBitmap.empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "test_dialog_support.h"
 
 #include "platform/dialogs/Controls.h"
+#include "platform/dialogs/DialogTemplate.h"
 #include "platform/testing/DialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,26 @@ using namespace platform;
 
 using Shown = dialogtest::ShownDialog;
 
+namespace {
+
+// A box with one edit that does not scroll, in a small font: it holds about a dozen characters.
+DialogTemplate narrowEditForm()
+{
+    auto form = DialogTemplate::parse("dialog popup caption\n"
+                                      "caption \"Narrow\"\n"
+                                      "font 8 \"MS Sans Serif\"\n"
+                                      "place 102 76 170 96\n"
+                                      "control 101 edit border password tabstop \"\" 71 45 80 14\n");
+    EXPECT_TRUE(form);
+    return form.value_or(DialogTemplate{});
+}
+
+}
+
 TEST(DialogEdit, AnEditThatDoesNotScrollTakesOnlyWhatFits)
 {
     const std::string typed(100, 'W');
-    Shown prompt("password");
+    Shown prompt(narrowEditForm());
     prompt.driver.type(101, typed);
     const std::string kept = prompt.dialog.itemText(101);
     EXPECT_LT(kept.size(), typed.size());

@@ -1,9 +1,12 @@
 #include "test_dialog_support.h"
 
 #include "platform/dialogs/Controls.h"
+#include "platform/dialogs/qt/DialogNative.h"
 #include "platform/testing/DialogDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -124,4 +127,32 @@ TEST(DialogInput, ButtonsAndCheckBoxesReportClicks)
     EXPECT_FALSE(dialog.isDestroyed());
     EXPECT_FALSE(dialog.isItemVisible(2));
     EXPECT_TRUE(dialog.isItemVisible(1));
+}
+
+TEST(DialogInput, ABoxRefusingInputTakesNothingAndGetsItsFocusBack)
+{
+    // While another program holds the keyboard the box over the saver refuses input: no control
+    // takes keys or clicks, and no caret shows; back again, the focus is where it was and
+    // nothing typed before is lost.
+    RecordingDialog dialog(nullptr, "password");
+    std::string typed;
+    bool refused = false, focusBack = false;
+    const int code = runModal(dialog, [&](DialogDriver& d) {
+        auto* native = dynamic_cast<DialogNative*>(dialog.native());
+        ASSERT_NE(native, nullptr);
+        ASSERT_TRUE(d.type(101, "ab"));
+        native->setTakesInput(false);
+        refused = !d.type(101, "x") && !d.click(IDCANCEL) && !native->item(101)->hasFocus()
+            && !native->widget()->isEnabled();
+        native->setTakesInput(false); // said twice: still the focus it had first
+        native->setTakesInput(true);
+        focusBack = native->widget()->focusWidget() == native->item(101);
+        ASSERT_TRUE(d.type(101, "c"));
+        typed = dialog.itemText(101);
+        d.click(IDOK);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(focusBack);
+    EXPECT_EQ(typed, "abc");
+    EXPECT_EQ(code, IDOK);
 }

@@ -55,15 +55,19 @@ inline void drain()
 
 // A dialog from its template, created and shown, with a driver that acts on it as a user would.
 struct ShownDialog {
-    explicit ShownDialog(const char* name) : dialog(nullptr, name)
+    explicit ShownDialog(const char* name) : dialog(nullptr, name) { showIt(); }
+    explicit ShownDialog(platform::DialogTemplate form) : dialog(nullptr, std::move(form)) { showIt(); }
+    ~ShownDialog() { drain(); }
+    RecordingDialog dialog;
+    platform::DialogDriver driver{dialog};
+
+private:
+    void showIt()
     {
         EXPECT_TRUE(dialog.create());
         dialog.show(platform::ShowCommand::Show);
         drain();
     }
-    ~ShownDialog() { drain(); }
-    RecordingDialog dialog;
-    platform::DialogDriver driver{dialog};
 };
 
 }

@@ -142,7 +142,16 @@ TEST(DialogTemplate, StylesOfTheDialogsAndTheirControls)
     EXPECT_TRUE(prompt->style.systemModal);
     EXPECT_TRUE(prompt->style.systemMenu);
     const ControlStyle& edit = prompt->control(101)->style;
-    EXPECT_TRUE(edit.password && edit.border && edit.tabStop && !edit.autoHScroll);
+    EXPECT_TRUE(edit.password && edit.border && edit.tabStop);
+    // Every password field scrolls, so none takes fewer characters than another: what the
+    // change-password dialog sets, the prompt takes.
+    EXPECT_TRUE(edit.autoHScroll);
+    auto change = DialogTemplate::load("NewPassword");
+    ASSERT_TRUE(change);
+    for (int id : {104, 105, 106}) {
+        const ControlStyle& field = change->control(id)->style;
+        EXPECT_TRUE(field.password && field.border && field.tabStop && field.autoHScroll) << id;
+    }
 
     auto name = DialogTemplate::load("NameSaver");
     ASSERT_TRUE(name);

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Controls.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
+#include "support/Later.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -209,4 +210,93 @@ TEST_F(GenerateSaverTest, AFullDiskLeavesNoFileAndTellsTheUser)
     EXPECT_EQ(opened[1].caption, Unable);
     EXPECT_EQ(opened[1].text, "Cannot write " + (dir / "full.scr").string() + ": File too large");
     EXPECT_TRUE(filesInDir().empty()); // no saver, no temporary file
+}
+
+// A description the saver file cannot keep exactly keeps the name box up with a message that
+// names the character; the user changes it and the saver is written with what was typed.
+TEST_F(GenerateSaverTest, ANameBoxDescriptionTheFileCannotKeepIsRefusedByName)
+{
+    bool stayedUp = false;
+    std::unique_ptr<testsupport::Later> then;
+    whenBoxOpens([&](Dialog& box, DialogDriver& d) {
+        EXPECT_TRUE(d.type(101, "Fi\u0436"));
+        EXPECT_TRUE(d.click(1));
+        // Once the message is gone, the box is still there with the text as typed.
+        then = std::make_unique<testsupport::Later>(1, [&box, &stayedUp] {
+            DialogDriver again(box);
+            stayedUp = !box.isDestroyed() && again.shownText(101) == "Fi\u0436";
+            again.key(DialogDriver::Key::Backspace);
+            EXPECT_TRUE(again.type(101, "sh"));
+            EXPECT_TRUE(again.click(1));
+        });
+    });
+    whenBoxOpensClick(IDOK);
+    whenBoxOpensClick(2);
+    save(dir / "fish");
+    ASSERT_EQ(openedNames(), (Names{"NameSaver", "MessageBox", "SaverSaved"}));
+    EXPECT_TRUE(stayedUp);
+    EXPECT_EQ(opened[1].caption, "Enter Saver Description");
+    EXPECT_NE(opened[1].text.find("cannot keep its character 3 (U+0436)"), std::string::npos) << opened[1].text;
+    EXPECT_EQ(descriptionIn(dir / "fish.scr"), "SCRNSAVE Fish");
+}
+
+// With nothing typed the saver is listed under its file's name, never as a blank line; a name
+// that cannot stand in for the description is said so, and the box waits for one.
+TEST_F(GenerateSaverTest, ASaverSavedWithoutADescriptionIsNamedAfterItsFile)
+{
+    answerNameAndNotice("");
+    save(dir / "Office Fish");
+    EXPECT_EQ(descriptionIn(dir / "Office Fish.scr"), "SCRNSAVE Office Fish");
+
+    opened.clear();
+    std::unique_ptr<testsupport::Later> then;
+    whenBoxOpens([&](Dialog& box, DialogDriver& d) {
+        EXPECT_TRUE(d.click(1));
+        then = std::make_unique<testsupport::Later>(1, [&box] {
+            DialogDriver again(box);
+            EXPECT_TRUE(again.type(101, "Photo"));
+            EXPECT_TRUE(again.click(1));
+        });
+    });
+    whenBoxOpensClick(IDOK);
+    whenBoxOpensClick(2);
+    save(dir / "\u0424\u043E\u0442\u043E");
+    ASSERT_EQ(openedNames(), (Names{"NameSaver", "MessageBox", "SaverSaved"}));
+    EXPECT_NE(opened[1].text.find("listed under its file's name, but the description cannot keep its character 1 (U+0424)"),
+              std::string::npos) << opened[1].text;
+    EXPECT_EQ(descriptionIn(dir / "\u0424\u043E\u0442\u043E.scr"), "SCRNSAVE Photo");
+}
+
+// A target that is the picture itself (under any name) or no regular file is refused at once:
+// nothing is asked, nothing written.
+TEST_F(GenerateSaverTest, ATargetThatIsThePictureOrNoRegularFileIsRefused)
+{
+    const auto photo = dir / "photo.scr";
+    testsupport::writeFile(photo, testsupport::readFile(image));
+    state().selectedImagePath = photo.string();
+    fs::create_symlink(photo, dir / "link.scr");
+    ASSERT_EQ(::mkfifo((dir / "pipe.scr").c_str(), 0600), 0);
+    const Bytes picture = testsupport::readFile(photo);
+    struct Case {
+        fs::path target;
+        std::string why;
+    };
+    const Case cases[] = {
+        {photo, "it is the picture itself"},
+        {dir / "link.scr", "it is the picture itself"},
+        {dir / "pipe.scr", "it is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        opened.clear();
+        whenBoxOpensClick(IDOK);
+        save(c.target);
+        ASSERT_EQ(openedNames(), Names{"MessageBox"});
+        EXPECT_EQ(opened[0].caption, Unable);
+        EXPECT_EQ(opened[0].parent, dialog.get());
+        EXPECT_EQ(opened[0].text, "Cannot write " + c.target.string() + ": " + c.why);
+        EXPECT_TRUE(testsupport::readFile(photo) == picture);
+        EXPECT_EQ(filesInDir(), (Names{"link.scr", "photo.scr", "pipe.scr"}));
+        EXPECT_EQ(fs::status(dir / "pipe.scr").type(), fs::file_type::fifo);
+    }
 }

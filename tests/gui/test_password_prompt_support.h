@@ -57,10 +57,7 @@ protected:
         ASSERT_TRUE(testsupport::startAsTheMaster());
         state().saverDescription = Description;
         state().settingsSection = std::string("Screen Saver.") + Description;
-        // Every box that opens is seen and answered by the script; one the script does not
-        // expect is cancelled, so a fault cannot hang the run.
-        for (int i = 0; i < 40; ++i)
-            platform::DialogDriver::onNextOpen([this](platform::Dialog& d) { seen(d); });
+        answerEveryBox();
     }
     void TearDown() override
     {
@@ -108,6 +105,14 @@ protected:
                 loop.dispatch(m);
         }
         return true;
+    }
+    // Every box that opens is seen and answered by the script; one the script does not
+    // expect is cancelled, so a fault cannot hang the run.
+    void answerEveryBox()
+    {
+        platform::DialogDriver::clearOpenActions();
+        for (int i = 0; i < 40; ++i)
+            platform::DialogDriver::onNextOpen([this](platform::Dialog& d) { seen(d); });
     }
     bool closed() const { return window->isDestroyed(); }
     bool framesReady() const { return window->generator() && window->generator()->framesReady(); }

@@ -16,6 +16,7 @@
 using namespace vantrel;
 using picturetest::Decoded;
 using picturetest::pictures;
+using testsupport::Bytes;
 
 namespace {
 
@@ -133,8 +134,8 @@ TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
         const char* file;
         const char* says;
     } bad[] = {
-        {"truncated.png", "damaged or cut short"},
-        {"garbage.jpg", "damaged or cut short"},
+        {"truncated.png", "cut short"},
+        {"garbage.jpg", "cut short"},
         {"text.png", "not a picture"},
         {"huge.png", "30000 x 30000"},
         {"empty.jpg", "not a picture"},
@@ -147,6 +148,47 @@ TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
     }
     EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not a regular file"), std::string::npos);
     EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()).picture);
+}
+
+TEST(Pictures, APictureCutShortOrLyingIsRefusedWithWhatIsWrong)
+{
+    testsupport::TempDir dir;
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        testsupport::writeFile(dir / b.name, b.bytes);
+        const auto opened = ChosenPicture::open((dir / b.name).string());
+        EXPECT_FALSE(opened.picture);
+        EXPECT_NE(opened.problem.find(b.says), std::string::npos) << opened.problem;
+    }
+}
+
+// What holds no pixel may be missing: the padding of a bitmap's last row, the marks after a
+// compressed bitmap's last run. And the saver itself still shows a bitmap cut short.
+TEST(Pictures, ABitmapMissingNoPixelIsTakenAndTheSaverStillLoadsOneCutShort)
+{
+    testsupport::TempDir dir;
+    const Bytes padded = bmptest::makeBmp(bmptest::recipe(63, 10, 24)); // 189 bytes a row, 3 of padding
+    const Bytes rle = testsupport::readFile(pictures() / "rle8.bmp");
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } whole[] = {
+        {"no-last-padding.bmp", Bytes(padded.begin(), padded.end() - 3)},
+        {"no-end-marks.bmp", Bytes(rle.begin(), rle.end() - 4)},
+    };
+    for (const auto& w : whole) {
+        SCOPED_TRACE(w.name);
+        testsupport::writeFile(dir / w.name, w.bytes);
+        const auto opened = ChosenPicture::open((dir / w.name).string());
+        EXPECT_TRUE(opened.picture) << opened.problem;
+    }
+
+    const Bytes cut(padded.begin(), padded.end() - 4);
+    testsupport::writeFile(dir / "cut.bmp", cut);
+    EXPECT_NE(ChosenPicture::open((dir / "cut.bmp").string()).problem.find("the top 1 of its 10 pixel rows are cut off"), std::string::npos);
+    const Decoded shown = picturetest::decode(cut);
+    ASSERT_TRUE(shown.pixels) << describe(shown.problem);
+    EXPECT_EQ(shown.pixels->size(), (platform::Size{63, 10}));
 }
 
 TEST(Pictures, ALargePictureIsScaledToFitOnlyWhenTheOfferIsTaken)

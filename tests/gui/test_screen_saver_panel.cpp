@@ -221,6 +221,7 @@ TEST_F(PanelTest, TheAutostartBoxWritesAValidEntryAndRemovesIt)
     const std::string text = testsupport::readText(entry);
     EXPECT_NE(text.find("Exec=\"" + (tools / "my tools \\\\$HOME \\\\\"x\\\\\" 100%%" / "vantrel-idle").string() + "\"\n"),
               std::string::npos) << text;
+    EXPECT_NE(text.find("TryExec=" + programs.watcher + "\n"), std::string::npos) << text;
     const std::string validate = "desktop-file-validate '" + entry.string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(validate.c_str()), 0) << text;
 

@@ -55,3 +55,30 @@ for tool in vantrel-make vantrel-frames; do
   grep -q "^Usage: $tool " "$work/out" || fail "$tool --help: $(head -n1 "$work/out")"
 done
 echo "ok: the tools need no display, and their --help exits 0"
+
+# Every tool answers --help and --version in one form, and refuses a bad command line in one
+# style: "PROGRAM: MESSAGE", a line that points at --help, exit 2, nothing on standard output.
+version=$("$build/vantrel" --version | sed 's/^vantrel (Vantrel) //')
+for tool in vantrel-make vantrel-frames vantrel-desktop vantrel-idle; do
+  run "$build/tools/$tool" 0 --version
+  [ "$(cat "$work/out")" = "$tool (Vantrel) $version" ] || fail "$tool --version: $(cat "$work/out")"
+  [ ! -s "$work/err" ] || fail "$tool --version wrote to standard error"
+  for ask in --help -h; do
+    run "$build/tools/$tool" 0 "$ask"
+    head -n1 "$work/out" | grep -q "^Usage: $tool" || fail "$tool $ask: $(head -n1 "$work/out")"
+    grep -q -- "--version" "$work/out" || fail "$tool $ask does not name --version"
+  done
+  run "$build/tools/$tool" 2 --no-such-option
+  [ "$(wc -l <"$work/err")" -eq 2 ] || fail "$tool's usage error is not two lines: $(cat "$work/err")"
+  head -n1 "$work/err" | grep -q "^$tool: .*--no-such-option" || fail "$tool's usage error: $(cat "$work/err")"
+  [ "$(tail -n1 "$work/err")" = "Try '$tool --help' for more information." ] || fail "$tool's usage error: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "$tool's usage error wrote to standard output"
+done
+for args in "$picture" ""; do
+  for tool in vantrel-make vantrel-frames; do
+    # shellcheck disable=SC2086
+    run "$build/tools/$tool" 2 $args
+    [ "$(tail -n1 "$work/err")" = "Try '$tool --help' for more information." ] || fail "$tool $args: $(cat "$work/err")"
+  done
+done
+echo "ok: every tool answers --help and --version, and refuses a bad command line in one style"

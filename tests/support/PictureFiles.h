@@ -56,7 +56,8 @@ inline void putBig32(Bytes& bytes, std::uint32_t value)
         bytes.push_back(std::uint8_t(value >> shift));
 }
 
-// A PNG whose header claims 30000 x 30000 pixels, with a few bytes of data after it.
+// A PNG whose header claims 30000 x 30000 pixels, with a few bytes of data after it: whole in
+// its framing, so only its size is wrong.
 inline Bytes hugePng()
 {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -71,6 +72,10 @@ inline Bytes hugePng()
     putBig32(png, std::uint32_t(data.size() - 4));
     png.insert(png.end(), data.begin(), data.end());
     putBig32(png, crc32(data.data(), data.size()));
+    const Bytes end{'I', 'E', 'N', 'D'};
+    putBig32(png, 0);
+    png.insert(png.end(), end.begin(), end.end());
+    putBig32(png, crc32(end.data(), end.size()));
     return png;
 }
 
@@ -199,6 +204,81 @@ inline const std::filesystem::path& pictures()
         makePictures(dir.path());
     }
     return dir.path();
+}
+
+// A picture that must be refused, and words its refusal says.
+struct BadPicture {
+    std::string name; // a file name, with the extension of what the file is
+    Bytes bytes;
+    std::string says;
+};
+
+// A PNG of 1 x 1 pixel, 78 bytes, whose text chunk claims `length` bytes.
+inline Bytes lyingPng(std::uint32_t length)
+{
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header{'I', 'H', 'D', 'R'};
+    putBig32(header, 1);
+    putBig32(header, 1);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    putBig32(png, std::uint32_t(header.size() - 4));
+    png.insert(png.end(), header.begin(), header.end());
+    putBig32(png, crc32(header.data(), header.size()));
+    putBig32(png, length);
+    const std::string text = "tEXtComment";
+    png.insert(png.end(), text.begin(), text.end());
+    png.resize(png.size() + 30, 0);
+    return png;
+}
+
+// A GIF of one pixel on a canvas of `width` x `height`.
+inline Bytes gifOnCanvas(std::uint16_t width, std::uint16_t height)
+{
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+        std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+    return gif;
+}
+
+// Files cut short at a third, at two thirds and before their last byte (bitmaps within their
+// pixel data), a PNG whose chunk claims more than the file holds or any chunk may, and GIF
+// canvases too large for a picture or a bitmap.
+inline std::vector<BadPicture> badPictures()
+{
+    std::vector<BadPicture> bad;
+    const struct {
+        const char* file;
+        std::size_t dataStart; // where cutting begins to count
+        std::size_t keptAtEnd; // the last cut keeps all but this many bytes
+        const char* says;
+        const char* saysAtEnd;
+    } whole[] = {
+        {"baseline.jpg", 0, 1, "it is cut short: the JPEG ends before its end marker (EOI)", nullptr},
+        {"progressive.jpg", 0, 1, "it is cut short: the JPEG ends before its end marker (EOI)", nullptr},
+        {"picture.gif", 0, 1, "it is cut short: the GIF ends before its trailer", nullptr},
+        {"picture.webp", 0, 1, "it is cut short: the WebP claims", nullptr},
+        {"plasma.png", 0, 1, "it is cut short: its IDAT chunk claims", "it is cut short: the PNG ends before its end chunk (IEND)"},
+        {"plain8.bmp", 14 + 40 + 1024, 1, "the file is cut short: it ends inside its pixel data (the top ",
+            "(the top 1 of its 48 pixel rows are cut off; the file holds 4149 of the 4150 bytes it needs)"},
+        // Its last row whole but for its end-of-line and end-of-bitmap marks is whole enough.
+        {"rle8.bmp", 14 + 40 + 1024, 7, "its compressed data stops before its end mark: the top ",
+            "the top 1 of its 30 pixel rows are cut off"},
+    };
+    for (const auto& w : whole) {
+        const Bytes file = testsupport::readFile(pictures() / w.file);
+        const std::size_t data = file.size() - w.dataStart;
+        const std::size_t cuts[] = {w.dataStart + data / 3, w.dataStart + data * 2 / 3, file.size() - w.keptAtEnd};
+        for (const std::size_t cut : cuts) {
+            const bool last = cut == cuts[2];
+            bad.push_back({"cut-" + std::to_string(cut) + "-" + w.file, Bytes(file.begin(), file.begin() + std::ptrdiff_t(cut)),
+                last && w.saysAtEnd ? w.saysAtEnd : w.says});
+        }
+    }
+    bad.push_back({"lying-chunk.png", lyingPng(0x7FFFFFFF), "it is cut short: its tEXt chunk claims 2147483647 bytes, and only 37 follow"});
+    bad.push_back({"impossible-chunk.png", lyingPng(0xFFFFFFF0), "it is damaged: its tEXt chunk claims 4294967280 bytes"});
+    bad.push_back({"huge-canvas.gif", gifOnCanvas(65535, 65535), "it is too large: the picture is 65535 x 65535 pixels"});
+    bad.push_back({"wide-canvas.gif", gifOnCanvas(65535, 1), "it is too large: the picture is 65535 x 1 pixels"});
+    return bad;
 }
 
 // A bitmap file as the saver loads and draws it.

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,9 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
     }
     ProgramRun result;
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+    struct rusage usage {};
+    if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
+        result.peakMemoryKb = usage.ru_maxrss;
         if (WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))

@@ -14,6 +14,7 @@ namespace testsupport {
 struct ProgramRun {
     int exitCode = -1; // -1 when it did not exit by itself (a signal ended it)
     int signal = 0;    // the signal that ended it, if one did
+    long peakMemoryKb = 0; // the most memory it held at once (its peak resident set)
     std::string out;
     std::string err;
 };

@@ -78,3 +78,41 @@ TEST(TextCodec, EmbeddedZerosAreKept)
 }
 
 }
+
+namespace {
+
+// The character a conversion would turn into '?' first, found before anything is converted: what
+// a text that must be kept exactly is refused for.
+TEST(TextCodec, TheFirstCharacterTheCodePageCannotHoldIsFound)
+{
+    struct Case {
+        const char* utf8;
+        std::size_t position; // 0: every character is held
+        char32_t codePoint;
+        const char* character;
+    };
+    const Case cases[] = {
+        {"Office Fish", 0, 0, ""},
+        {"What? \u20AC5 caf\u00E9 \u0178", 0, 0, ""}, // '?' itself, and the page's own high codes
+        {"\u041F\u0440\u0438", 1, 0x041F, "\u041F"},    // Cyrillic
+        {"ab\u4E2D\u6587", 3, 0x4E2D, "\u4E2D"},        // CJK, after two held ones
+        {"\u00E9\u00E8\U0001F600x", 3, 0x1F600, "\U0001F600"},
+        {"\u0080", 1, 0x0080, "\u0080"},                 // a C1 control the page prints otherwise
+        {"ok\xC3", 3, 0, ""},                            // a broken sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const auto unheld = platform::firstUnheldCharacter(c.utf8);
+        EXPECT_EQ(unheld.has_value(), c.position != 0);
+        if (!unheld || c.position == 0)
+            continue;
+        EXPECT_EQ(unheld->position, c.position);
+        EXPECT_EQ(unheld->codePoint, c.codePoint);
+        EXPECT_EQ(unheld->utf8, c.character);
+        EXPECT_EQ(unheld->broken(), c.codePoint == 0);
+    }
+    EXPECT_EQ((platform::UnheldCharacter{1, 0x41F, "x"}.codePointText()), "U+041F");
+    EXPECT_EQ((platform::UnheldCharacter{1, 0x1F600, "x"}.codePointText()), "U+1F600");
+}
+
+}

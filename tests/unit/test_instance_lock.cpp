@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,30 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsInstance)
         EXPECT_TRUE(InstanceLock(saver.string(), ":0", folder).previousInstance());
     }
     EXPECT_FALSE(InstanceLock(saver.string(), ":0", folder).previousInstance());
+}
+
+// A setup takes the lock afresh for each test run and lets it go when the run ends: a saver
+// started between runs gets it, a test run meanwhile is refused, and the one after it runs. A
+// refused run takes nothing from the saver that holds the lock.
+TEST_F(InstanceLockTest, EachSaverRunTakesTheLockAfresh)
+{
+    std::optional<InstanceLock> testRun;
+    testRun.emplace(saver.string(), ":0", folder);
+    EXPECT_FALSE(testRun->previousInstance()) << "first test run";
+    testRun.reset();
+
+    std::optional<InstanceLock> runningSaver;
+    runningSaver.emplace(saver.string(), ":0", folder);
+    EXPECT_FALSE(runningSaver->previousInstance()) << "a saver started after the test run";
+    testRun.emplace(saver.string(), ":0", folder);
+    EXPECT_TRUE(testRun->previousInstance()) << "a test run while the saver runs";
+    testRun.reset();
+    EXPECT_TRUE(InstanceLock(saver.string(), ":0", folder).previousInstance())
+        << "the refused test run let the saver's lock go";
+
+    runningSaver.reset();
+    testRun.emplace(saver.string(), ":0", folder);
+    EXPECT_FALSE(testRun->previousInstance()) << "a test run after the saver ended";
 }
 
 // What stands in the lock's place may have been put there by someone else: it is never

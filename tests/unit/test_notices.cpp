@@ -22,6 +22,13 @@ NoticeFacts tooLarge(NoticeFacts facts)
     return facts;
 }
 
+NoticeFacts keyboard(bool heldElsewhere, bool breakKeys, NoticeFacts facts = image(256, 8))
+{
+    facts.keyboardHeldElsewhere = heldElsewhere;
+    facts.grabBreakKeys = breakKeys;
+    return facts;
+}
+
 NoticeFacts missing(std::string path)
 {
     NoticeFacts facts;
@@ -40,6 +47,10 @@ TEST(Notices, TextsAndLinesByCondition)
         = " Image is a compressed bitmap.  For spin effect, try converting to 24-bit, then back to this type...";
     const std::string trueColour
         = " Image is a 16-million-color (24-bit) bitmap.  Convert to a 16- or 256-color bitmap for best results...";
+    const std::string heldElsewhere
+        = " Another program holds the keyboard.  Keys typed now go to that program, not to this screen saver...";
+    const std::string breakKeys = " A key combination (Ctrl+Alt+Keypad *) can end this screen saver: the keyboard "
+                                  "option grab:break_actions is on...";
     struct Case {
         const char* what;
         NoticeFacts facts;
@@ -57,6 +68,10 @@ TEST(Notices, TextsAndLinesByCondition)
         {"too large and compressed", tooLarge(image(3, 8)), {{10, large}, {30, compressed}}},
         {"compressed 24 bits on 8: the later text over the earlier", image(3, 24, false),
             {{30, compressed}, {30, trueColour}}},
+        {"keyboard held elsewhere", keyboard(true, false), {{50, heldElsewhere}}},
+        {"grab-breaking keys", keyboard(false, true), {{70, breakKeys}}},
+        {"both, under an image notice", keyboard(true, true, tooLarge(image(16, 4))),
+            {{10, large}, {50, heldElsewhere}, {70, breakKeys}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Notices::linesFor(c.facts), c.lines) << c.what;

@@ -182,7 +182,7 @@ TEST_F(SaverWriterTest, AFailureWritesNothingAndKeepsAnExistingTarget)
         {"the folder is missing", masterPath, picture, noFolder, SaverWriter::Outcome::TargetUnwritable,
          "Cannot write " + noFolder + ": No such file or directory"},
         {"the target is a folder", masterPath, picture, dir.path().string() + "/sub",
-         SaverWriter::Outcome::TargetUnwritable, "Cannot write " + dir.path().string() + "/sub: Is a directory"},
+         SaverWriter::Outcome::TargetRefused, "Cannot write " + dir.path().string() + "/sub: it is a folder, not a regular file"},
     };
     fs::create_directory(dir / "sub");
     for (const auto& c : cases) {
@@ -195,6 +195,56 @@ TEST_F(SaverWriterTest, AFailureWritesNothingAndKeepsAnExistingTarget)
         EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"kept.scr", "short", "sub"}));
         EXPECT_TRUE(fs::is_empty(dir / "sub"));
     }
+}
+
+// A target that is what the saver is made from, under any name, or that is no regular file, is
+// refused before anything is written: a slip must not cost the picture or a device.
+TEST_F(SaverWriterTest, ATargetThatIsThePictureTheProgramOrNoRegularFileIsRefused)
+{
+    const auto photo = dir / "photo.bmp";
+    const Bytes image = readFile(picture);
+    writeFile(photo, image);
+    const auto program = dir / "vantrel";
+    writeFile(program, master);
+    fs::create_hard_link(photo, dir / "hard.scr");
+    fs::create_symlink(photo, dir / "soft.scr");
+    fs::create_symlink(program, dir / "master.scr");
+    fs::create_symlink("/dev/null", dir / "null.scr");
+    ASSERT_EQ(mkfifo((dir / "fifo.scr").c_str(), 0600), 0);
+    const auto names = fileNamesIn(dir.path());
+
+    struct Case {
+        std::string target;
+        bool fromMemory; // the bitmap made in memory from the picture file
+        std::string why;
+    };
+    const Case cases[] = {
+        {photo.string(), false, "it is the picture itself"},
+        {photo.string(), true, "it is the picture itself"},
+        {(dir / "hard.scr").string(), false, "it is the picture itself"},
+        {(dir / "soft.scr").string(), true, "it is the picture itself"},
+        {program.string(), false, "it is the saver program the new saver is copied from"},
+        {(dir / "master.scr").string(), true, "it is the saver program the new saver is copied from"},
+        {(dir / "null.scr").string(), false, "it is a device, not a regular file"},
+        {(dir / "fifo.scr").string(), true, "it is a FIFO, not a regular file"},
+    };
+    const SaverWriter fromCopy(program.string(), layout);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + (c.fromMemory ? ", from memory" : ""));
+        const auto result = c.fromMemory ? fromCopy.write(c.target, image, {}, photo.string())
+                                         : fromCopy.write(c.target, photo.string(), {});
+        EXPECT_EQ(result.outcome, SaverWriter::Outcome::TargetRefused);
+        EXPECT_EQ(result.message, "Cannot write " + c.target + ": " + c.why);
+        EXPECT_EQ(fileNamesIn(dir.path()), names);
+        EXPECT_TRUE(readFile(photo) == image);
+        EXPECT_TRUE(readFile(program) == master);
+        EXPECT_EQ(fs::status(dir / "fifo.scr").type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_symlink(dir / "null.scr"));
+    }
+    // A free name, or a link that leads nowhere, is written as before.
+    fs::create_symlink(dir / "nowhere", dir / "dangling.scr");
+    for (const char* name : {"new.scr", "dangling.scr"})
+        EXPECT_TRUE(fromCopy.write((dir / name).string(), photo.string(), {}).written()) << name;
 }
 
 TEST_F(SaverWriterTest, ALayoutOutsideTheExecutablePartIsRefused)

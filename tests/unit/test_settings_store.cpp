@@ -110,6 +110,29 @@ TEST_F(SettingsStore, APasswordEntryIsReadAsItsFirstFortyCharacters)
     EXPECT_EQ(state().passwordEntryCode, entry.substr(0, 40));
 }
 
+// The rule the change-password dialog asks is the file's own: a code it keeps comes back
+// whole at the next start, one it refuses would not.
+TEST_F(SettingsStore, APasswordEntryKeepsExactlyTheCodesStartUpReadsBackWhole)
+{
+    const std::string forty(40, 'K');
+    struct Case {
+        std::string code;
+        bool keeps;
+    };
+    const Case cases[] = {{"", true}, {"kiC", true}, {"a b", true}, {forty, true}, {forty + "K", false},
+        {" kiC", false}, {"kiC ", false}, {"\tkiC", false}, {std::string(39, 'K') + " ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.code + "]");
+        EXPECT_EQ(vantrel::PasswordEntryKeeps(c.code), c.keeps);
+        writeControlIni("[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
+        ASSERT_TRUE(vantrel::WritePassword(c.code));
+        state() = ProgramState {};
+        state().settingsSection = MasterSection;
+        startUp();
+        EXPECT_EQ(state().storedPasswordCode == c.code, c.keeps) << state().storedPasswordCode;
+    }
+}
+
 TEST_F(SettingsStore, EffectKeysCanOnlySwitchEffectsOff)
 {
     writeControlIni("[Screen Saver.Vantrel 1.5]\nFlipImage=0\nTwirlImage=2\nInvertImage=abc\n");

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -115,7 +117,7 @@ TEST(VantrelFrames, BadInputIsNamedAndEndsWithTwo)
         {{(dir / "text.bmp").string(), (dir / "o").string()}, "does not begin with \"BM\""},
         {{(dir / "wide.bmp").string(), (dir / "o").string()}, "width or height"},
         {{(dir / "big.bmp").string(), (dir / "o").string()}, "too large"},
-        {{(dir / "text.bmp").string()}, "usage"},
+        {{(dir / "text.bmp").string()}, "missing the output folder after"},
         {{"--background", "300,0,0", (dir / "text.bmp").string(), (dir / "o").string()}, "0 to 255"},
         {{"--background"}, "needs a colour"},
         {{"--bogus", (dir / "text.bmp").string(), (dir / "o").string()}, "unknown option '--bogus'"},
@@ -209,5 +211,90 @@ TEST(VantrelFrames, PipesAndDevicesAreNoPictures)
         const ToolRun run = preview({source, (dir / "out").string()});
         EXPECT_NE(run.code, 0);
         EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    }
+}
+
+// An output folder that cannot be made or looked at is named in one line with exit 1, never an
+// abort: a name longer than a name may be, a loop of links, a file in the way, no permission.
+TEST(VantrelFrames, AnOutputFolderThatCannotBeCheckedIsNamedInOneLine)
+{
+    TempDir dir;
+    testsupport::writeFile(dir / "in.bmp", picture(8));
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    testsupport::writeFile(dir / "file", {1});
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+    struct Case {
+        std::filesystem::path outdir;
+        const char* says;
+        bool needsNoPrivilege; // root reads and writes anywhere
+    };
+    const Case cases[] = {
+        {dir / std::string(300, 'n'), "File name too long", false},
+        {dir / "loop" / "sub", "Too many levels of symbolic links", false},
+        {dir / "loop", "cannot make the folder", false},
+        {dir / "file", "cannot make the folder", false},
+        {dir / "locked" / "out", "Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outdir.string().substr(0, 80));
+        if (c.needsNoPrivilege && ::geteuid() == 0)
+            continue;
+        const ToolRun run = preview({(dir / "in.bmp").string(), c.outdir.string()});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.find("vantrel-frames: " + c.outdir.string() + ": cannot make the folder"), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+
+// A frame file that is the picture itself (through a hard or a symbolic link) or no regular file
+// is refused with exit 2 before any frame is written: the picture is never truncated, a FIFO
+// never waited on.
+TEST(VantrelFrames, AFrameFileThatIsThePictureOrNoRegularFileIsRefused)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto in = dir / "in.bmp";
+    testsupport::writeFile(in, picture(8));
+    const auto image = readFile(in);
+    struct Case {
+        const char* frame;
+        std::function<void(const fs::path&)> place;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"twirl-2.bmp", [&](const fs::path& p) { fs::create_hard_link(in, p); }, "it is the picture itself"},
+        {"flip-5.bmp", [&](const fs::path& p) { fs::create_symlink(in, p); }, "it is the picture itself"},
+        {"invert-9.bmp", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+        {"twirl-7.bmp", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder, not a regular file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const auto out = dir / ("out" + std::to_string(n++));
+        fs::create_directory(out);
+        c.place(out / c.frame);
+        const ToolRun run = preview({in.string(), out.string()});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "vantrel-frames: " + (out / c.frame).string() + ": " + c.says + "; no frames written\n");
+        EXPECT_EQ(testsupport::fileNamesIn(out), std::vector<std::string>{c.frame});
+        EXPECT_TRUE(readFile(in) == image);
+    }
+}
+
+TEST(VantrelFrames, APictureCutShortOrLyingIsRefusedAndNoFolderMade)
+{
+    TempDir dir;
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const auto in = dir / b.name;
+        testsupport::writeFile(in, b.bytes);
+        const ToolRun run = preview({in.string(), (dir / "out").string()});
+        EXPECT_EQ(run.code, FramePreview::BadInput);
+        EXPECT_EQ(run.err.rfind("vantrel-frames: " + in.string() + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(b.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
     }
 }

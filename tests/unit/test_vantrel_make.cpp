@@ -120,16 +120,17 @@ TEST_F(VantrelMakeTest, WritesTheSaverAsChosen)
         std::string description;  // Windows-1252 codes
     };
     const Case cases[] = {
-        {{}, 0xC0C0C0, 1, 1, 1, ""},
+        // Made without a description, a saver is listed under its file's name.
+        {{}, 0xC0C0C0, 1, 1, 1, "made"},
         {{"--background", "1,2,3", "--effects", "flip,invert", "--description", "Mine"}, 0x030201, 1, 0, 1, "Mine"},
         {{"--background=255,0,128", "--effects=Twirl", "--description=-dash-"}, 0x8000FF, 0, 1, 0, "-dash-"},
-        {{"--effects", "none"}, 0xC0C0C0, 0, 0, 0, ""},
-        {{"--effects", "invert,twirl,flip,twirl"}, 0xC0C0C0, 1, 1, 1, ""},
+        {{"--effects", "none"}, 0xC0C0C0, 0, 0, 0, "made"},
+        {{"--effects", "invert,twirl,flip,twirl", "--description="}, 0xC0C0C0, 1, 1, 1, "made"},
         // UTF-8 is kept as single-byte codes, and cut to 30 characters, not bytes.
         {{"--description", "Caf\u00e9 \u20ac \u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
                            "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc and more"},
          0xC0C0C0, 1, 1, 1, "Caf\xE9 \x80 \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC"},
-        {{"--description", "\u4e2d\u6587"}, 0xC0C0C0, 1, 1, 1, "??"},
+        {{"--description", "What?"}, 0xC0C0C0, 1, 1, 1, "What?"},
     };
     const auto image = readFile(picture);
     for (const auto& c : cases) {
@@ -262,6 +263,64 @@ TEST_F(VantrelMakeTest, AFailedWriteLeavesNoFileAndSaysWhy)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A description the saver file cannot keep exactly, and an output that is the picture itself or
+// no regular file, are refused with exit 2 before anything is read or written.
+TEST_F(VantrelMakeTest, ADescriptionOrAnOutputItCannotKeepIsRefusedAndNothingChanged)
+{
+    const auto photo = dir / "photo.bmp";
+    writeFile(photo, readFile(picture));
+    const auto image = readFile(photo);
+    fs::create_hard_link(photo, dir / "hard.scr");
+    fs::create_symlink(photo, dir / "soft.scr");
+    fs::create_symlink("/dev/null", dir / "null.scr");
+    fs::create_directory(dir / "folder.scr");
+    ASSERT_EQ(mkfifo((dir / "fifo.scr").c_str(), 0600), 0);
+    const auto names = testsupport::fileNamesIn(dir.path());
+    const std::string p = photo.string();
+    const std::string out = (dir / "out.scr").string();
+    const std::string cyrillic = (dir / "\u0424\u043E\u0442\u043E.scr").string();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--description", "\u041F\u0440\u0438\u0432\u0435\u0442", p, out},
+         "the description cannot keep '\u041F' (U+041F, character 1), which is not in the Windows Western code page"},
+        {{"--description", "ab\u4e2d\u6587", p, out}, "the description cannot keep '\u4e2d' (U+4E2D, character 3)"},
+        {{"--description", "ok\xC3", p, out}, "the description cannot keep character 3, which is not valid UTF-8"},
+        {{p, cyrillic},
+         "the file name '\u0424\u043E\u0442\u043E' cannot be the description: it holds '\u0424' (U+0424, character 1)"},
+        {{p, p}, "Cannot write " + p + ": it is the picture itself"},
+        {{p, (dir / "hard.scr").string()}, "it is the picture itself"},
+        {{p, (dir / "soft.scr").string()}, "it is the picture itself"},
+        {{p, (dir / "null.scr").string()}, "it is a device, not a regular file"},
+        {{p, (dir / "fifo.scr").string()}, "it is a FIFO, not a regular file"},
+        {{p, (dir / "folder.scr").string()}, "it is a folder, not a regular file"},
+        // A picture made into a bitmap in memory is the picture all the same.
+        {{(dir / "photo.png").string(), (dir / "photo.png").string()}, "it is the picture itself"},
+    };
+    ASSERT_TRUE(picturetest::runProgram({"convert", p, (dir / "photo.png").string()}));
+    const auto png = readFile(dir / "photo.png");
+    auto allNames = names;
+    allNames.push_back("photo.png");
+    std::sort(allNames.begin(), allNames.end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("vantrel-make: "), std::string::npos);
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("no saver written"), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one line";
+        EXPECT_EQ(testsupport::fileNamesIn(dir.path()), allNames);
+        EXPECT_TRUE(readFile(photo) == image);
+        EXPECT_TRUE(readFile(dir / "photo.png") == png);
+        EXPECT_EQ(fs::status(dir / "fifo.scr").type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_symlink(dir / "null.scr"));
+    }
+}
+
 TEST_F(VantrelMakeTest, TheMasterCanBeChosen)
 {
     // A saver made by the tool serves as a master too: its executable part is the program's.
@@ -350,8 +409,8 @@ TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
         const char* file;
         const char* says;
     } bad[] = {
-        {"truncated.png", "damaged or cut short"},
-        {"garbage.jpg", "damaged or cut short"},
+        {"truncated.png", "cut short"},
+        {"garbage.jpg", "cut short"},
         {"text.png", "not a picture this program can read"},
         {"huge.png", "30000 x 30000 pixels"},
     };
@@ -365,6 +424,27 @@ TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
         EXPECT_NE(result.err.find(b.says), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
+}
+
+// Cut short, claiming more than the file holds, or too large: refused from the file's framing
+// and header before it is decoded, in one line that says what is missing, and nothing written.
+TEST_F(VantrelMakeTest, APictureCutShortOrLyingIsRefusedWithWhatIsWrong)
+{
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const auto in = pictures / b.name;
+        writeFile(in, b.bytes);
+        const auto out = dir / "bad.scr";
+        const auto result = run({in.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.rfind("vantrel-make: " + in.string() + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(b.says), std::string::npos) << result.err;
+        // No decoder's own complaint besides: the file was not decoded.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+        // A length is never taken at its word: a 78-byte file claiming 2 GB takes no 2 GB.
+        EXPECT_LT(result.peakMemoryKb, 400 * 1024);
     }
 }
 

@@ -37,6 +37,22 @@ std::string execArgument(const std::string& argument)
     return value;
 }
 
+// A plain string value: only the escapes every value is read with.
+std::string stringValue(const std::string& text)
+{
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\': value += "\\\\"; break;
+        case '\n': value += "\\n"; break;
+        case '\t': value += "\\t"; break;
+        case '\r': value += "\\r"; break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 }
@@ -49,6 +65,8 @@ std::string AutostartEntryText(const std::string& watcherPath)
            "Type=Application\n"
            "Name=Vantrel Screen Saver\n"
            "Comment=Starts the chosen screen saver when the desktop has been idle\n"
+           // A desktop skips the entry once the watcher it names is gone, rather than failing at login.
+           "TryExec=" + stringValue(watcherPath) + "\n"
            "Exec=" + execArgument(watcherPath) + "\n"
            "Terminal=false\n"
            "NoDisplay=true\n"

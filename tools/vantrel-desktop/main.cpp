@@ -1,13 +1,25 @@
 // vantrel-desktop: the desktop's Screen Saver panel.
 #include "tools/vantrel-desktop/ScreenSaverPanel.h"
 
+#include "core/ProgramAnswers.h"
+#include "platform/system/ApplicationName.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/GuiSession.h"
 
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr const char* HelpText =
+    "Usage: vantrel-desktop\n"
+    "The Screen Saver panel: chooses the saver vantrel-idle starts when the desktop has\n"
+    "been idle, and its delay; previews, tests and sets up the chosen saver.\n"
+    "\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
 
 class PanelApplication : public platform::Application {
 public:
@@ -20,23 +32,28 @@ protected:
     }
 };
 
+int run(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto answered = vantrel::AnswerAboutTool("vantrel-desktop", arguments, HelpText))
+        return *answered;
+    if (!arguments.empty())
+        return vantrel::ReportUsageError("vantrel-desktop", "unknown argument '" + arguments[0] + "'");
+    platform::setApplicationName("vantrel-desktop");
+    platform::GuiSession session;
+    PanelApplication application;
+    return application.run();
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-            std::fputs("Usage: vantrel-desktop\n"
-                       "The Screen Saver panel: chooses the saver vantrel-idle starts when the desktop has\n"
-                       "been idle, and its delay; previews, tests and sets up the chosen saver.\n",
-                       stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "vantrel-desktop: unknown argument %s\nTry 'vantrel-desktop --help' for more information.\n",
-                     argv[1]);
-        return 2;
+    // The last resort: whatever goes wrong ends in one line, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantrel-desktop: %s\n", error.what());
+        return 1;
     }
-    platform::GuiSession session;
-    PanelApplication application;
-    return application.run();
 }

@@ -1,10 +1,12 @@
 #include "tools/vantrel-frames/FramePreview.h"
 
+#include "core/ProgramAnswers.h"
 #include "effects/EffectFrameGenerator.h"
 #include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"
 #include "platform/system/File.h"
 #include "platform/system/LittleEndian.h"
+#include "platform/system/OutputCheck.h"
 
 #include <charconv>
 #include <filesystem>
@@ -44,6 +46,11 @@ std::optional<BackgroundColor> parseColour(const std::string& text)
     return BackgroundColor{std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2])};
 }
 
+std::filesystem::path framePath(const std::filesystem::path& dir, EffectKind effect, int frameNumber)
+{
+    return dir / (std::string(effectName(effect)) + "-" + std::to_string(frameNumber) + ".bmp");
+}
+
 // Frames go straight to files: the generator's host, writing each finished buffer after a
 // file header of its own.
 class FrameFileWriter : public EffectFrameGenerator::Host {
@@ -62,7 +69,7 @@ public:
     // A frame the saver shows as the still image: the source itself.
     void write(EffectKind effect, int frameNumber, std::span<const std::uint8_t> block)
     {
-        const auto path = dir_ / (std::string(effectName(effect)) + "-" + std::to_string(frameNumber) + ".bmp");
+        const auto path = framePath(dir_, effect, frameNumber);
         written_.insert({effect, frameNumber});
         std::vector<std::uint8_t> header(ImageLoader::FileHeaderSize, 0);
         header[0] = 'B';
@@ -100,6 +107,9 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
         } else if (args[i] == "--help" || args[i] == "-h") {
             request.showHelp = true;
             return request;
+        } else if (args[i] == "--version") {
+            request.showVersion = true;
+            return request;
         } else if (args[i] == "--fit") {
             request.fit = true;
         } else if (args[i] == "--background") {
@@ -119,7 +129,12 @@ std::optional<FramePreview::Request> FramePreview::parse(const std::vector<std::
         }
     }
     if (positional.size() != 2) {
-        error = Usage;
+        if (positional.empty())
+            error = "missing the picture file and the output folder";
+        else if (positional.size() == 1)
+            error = "missing the output folder after '" + positional[0] + "'";
+        else
+            error = "too many operands: '" + positional[2] + "'";
         return std::nullopt;
     }
     request.imagePath = positional[0];
@@ -164,12 +179,32 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
     source.applyCompressedMarker();
 
     // Only the folder itself is made: a mistyped parent is an error, not a tree of new folders.
-    std::error_code ec;
-    std::filesystem::create_directory(request.outputDir, ec);
-    if (!std::filesystem::is_directory(request.outputDir)) {
+    // Every failure to make or look at it (a name too long, no permission, a loop of links) is
+    // the user's to read, not an abort.
+    std::error_code made;
+    std::filesystem::create_directory(request.outputDir, made);
+    std::error_code looked;
+    if (!std::filesystem::is_directory(request.outputDir, looked)) {
+        const std::error_code& why = made ? made : looked;
         err << "vantrel-frames: " << request.outputDir << ": cannot make the folder"
-            << (ec ? ": " + ec.message() : std::string()) << "\n";
+            << (why ? ": " + why.message() : std::string()) << "\n";
         return CannotWrite;
+    }
+
+    // A frame file that is the picture itself (a link to it), or no regular file (a FIFO would
+    // hold the write for ever), is refused before any frame is written.
+    for (EffectKind e : AllEffects) {
+        for (int k = EffectFrameGenerator::FirstComputedFrame; k <= EffectFrameGenerator::LastComputedFrame; ++k) {
+            const std::string path = framePath(request.outputDir, e, k).string();
+            const auto check = platform::OutputCheck::of(path, {request.imagePath});
+            if (check.allowed())
+                continue;
+            err << "vantrel-frames: " << path << ": "
+                << (check.problem == platform::OutputCheck::Problem::IsAnInput ? "it is the picture itself"
+                                                                                : "it is " + check.kind + ", not a regular file")
+                << "; no frames written\n";
+            return BadInput;
+        }
     }
 
     // The background as the saver's first tick makes it.
@@ -213,15 +248,18 @@ const char* FramePreview::helpText()
            "Write every effect frame the saver computes for PICTURE (a Windows bitmap, or a PNG,\n"
            "JPEG, GIF or WebP picture made into one as vantrel-make does) into the folder OUTDIR:\n"
            "twirl-2.bmp ... twirl-9.bmp, flip-2.bmp ... flip-9.bmp, invert-2.bmp ... invert-9.bmp.\n"
-           "OUTDIR is made if it does not exist; its parent folder must.\n"
+           "OUTDIR is made if it does not exist; its parent folder must. A frame file that is\n"
+           "PICTURE itself (also through a link) or no regular file is refused, and no frame\n"
+           "is written.\n"
            "\n"
            "  --background R,G,B  the saver's background colour, which the frames show around\n"
            "                      the turned picture (default 192,192,192, light grey)\n"
            "  --fit               scale or convert the picture as vantrel-make --fit does\n"
            "  -h, --help          show this help and exit\n"
+           "  --version           show the version and exit\n"
            "\n"
            "Exit status: 0 when every frame was written, 1 when one could not be written,\n"
-           "2 for a bad command line or a picture that cannot be read.\n";
+           "2 for a bad command line, a picture that cannot be read or a frame file refused.\n";
 }
 
 int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -229,13 +267,15 @@ int FramePreview::main(const std::vector<std::string>& args, std::ostream& out, 
     std::string error;
     const auto request = parse(args, error);
     if (!request) {
-        err << "vantrel-frames: " << error << "\n";
-        if (error != Usage)
-            err << Usage << "\n";
-        return BadInput;
+        err << UsageErrorText("vantrel-frames", error);
+        return ExitUsage;
     }
     if (request->showHelp) {
         out << helpText();
+        return 0;
+    }
+    if (request->showVersion) {
+        out << VersionText("vantrel-frames");
         return 0;
     }
     return run(*request, out, err);

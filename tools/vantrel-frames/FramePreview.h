@@ -23,16 +23,16 @@ public:
         BackgroundColor background;
         bool fit = false; // scale or convert the picture as vantrel-make --fit does
         bool showHelp = false; // --help: say how to use the tool, and nothing else
+        bool showVersion = false; // --version: say which version it is, and nothing else
     };
 
-    // [--background R,G,B] [--fit] PICTURE OUTDIR, or --help; no value, and a message in
-    // `error` that names what is wrong, when wrong.
+    // [--background R,G,B] [--fit] PICTURE OUTDIR, or --help, or --version; no value, and a
+    // message in `error` that names what is wrong, when wrong.
     static std::optional<Request> parse(const std::vector<std::string>& args, std::string& error);
     // Writes twirl-2.bmp ... twirl-9.bmp, flip-2.bmp ... invert-9.bmp; the exit code.
     static int run(const Request& request, std::ostream& out, std::ostream& err);
     static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-    static constexpr const char* Usage = "usage: vantrel-frames [--background R,G,B] [--fit] PICTURE OUTDIR";
     static const char* helpText();
 };
 

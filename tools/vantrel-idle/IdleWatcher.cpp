@@ -2,6 +2,7 @@
 
 #include "platform/desktop/ScreenSaverService.h"
 #include "platform/desktop/ServerScreenSaver.h"
+#include "platform/system/TickCount.h"
 #include "platform/system/WindowsDirectory.h"
 
 #include <cerrno>
@@ -9,6 +10,12 @@
 #include <cstring>
 
 namespace vantrel::idle {
+
+namespace {
+// A saver that ends sooner than this with nothing to end it has not come up at all (a second
+// instance of it refuses before it shows a window).
+constexpr std::uint32_t AtOnceMs = 3000;
+}
 
 IdleWatcher::IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSaverService* service)
     : server_(server), service_(service)
@@ -71,6 +78,7 @@ void IdleWatcher::startSaver()
                      std::strerror(error));
         return;
     }
+    saverStarted_ = platform::tickCount();
     saverWatch_ = std::make_unique<platform::DescriptorWatch>(saver_->exitDescriptor(), [this] { saverEnded(); });
 }
 
@@ -79,13 +87,24 @@ void IdleWatcher::saverEnded()
     const auto exit = saver_ ? saver_->poll() : std::nullopt;
     if (!exit)
         return;
+    const std::uint32_t ran = platform::tickCount() - saverStarted_;
+    // Input that ends a saver reaches the server before the saver: with the server's news taken
+    // now, a server saver still on means no input ended this one.
+    server_.catchUp();
+    const char* path = settings_.saverPath.c_str();
     if (!exit->succeeded())
-        std::fprintf(stderr, "vantrel-idle: the screen saver %s %s\n", settings_.saverPath.c_str(),
-                     exit->describe().c_str());
+        std::fprintf(stderr, "vantrel-idle: the screen saver %s %s\n", path, exit->describe().c_str());
+    else if (server_.isOn() && ran < AtOnceMs)
+        std::fprintf(stderr, "vantrel-idle: the screen saver %s exited at once without covering the screen\n", path);
+    else if (server_.isOn())
+        std::fprintf(stderr, "vantrel-idle: the screen saver %s ended with no input to end it; the screen is uncovered\n",
+                     path);
     saverWatch_.reset();
     saver_.reset();
+    // Whatever ended it, nothing covers the screen now: the server's own window only hides the
+    // pointer. So the saver is not active, even while the server's saver stays on.
     if (service_)
-        service_->setActive(server_.isOn());
+        service_->setActive(false);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "platform/system/DirectoryWatch.h"
 #include "saverfile/DesktopSettings.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -19,7 +20,8 @@ namespace vantrel::idle {
 // and waits for it before it watches again. The server keeps the time (so every way of
 // holding the saver off that the server knows is honoured); the settings decide its timeout
 // and are read again whenever their files change. Inhibitions through the session bus hold
-// the server's saver off while any is held.
+// the server's saver off while any is held. The bus says the saver is active while one the
+// watcher started runs; once it has ended, nothing covers the screen.
 class IdleWatcher {
 public:
     IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSaverService* service);
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<platform::DescriptorWatch> filesWatch_;
     std::optional<platform::ChildProcess> saver_;
     std::unique_ptr<platform::DescriptorWatch> saverWatch_;
+    std::uint32_t saverStarted_ = 0; // the tick count at its start
 };
 
 }

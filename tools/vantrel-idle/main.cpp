@@ -2,27 +2,32 @@
 #include "tools/vantrel-idle/IdleWatcher.h"
 #include "tools/vantrel-idle/SessionCheck.h"
 
+#include "core/ProgramAnswers.h"
 #include "platform/desktop/ScreenSaverService.h"
 #include "platform/events/ServiceLoop.h"
+#include "platform/system/ApplicationName.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/desktop/ServerScreenSaver.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
 
 constexpr const char* HelpText =
     "Usage: vantrel-idle\n"
     "Starts the screen saver chosen in vantrel-desktop when the X display has been idle for the\n"
     "chosen delay, and serves org.freedesktop.ScreenSaver on the session bus when no other\n"
-    "program does. One runs per X display and user; stop it with SIGTERM.\n";
+    "program does. One runs per X display and user; stop it with SIGTERM.\n"
+    "\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
 
 int refuse(const std::string& message)
 {
@@ -30,19 +35,14 @@ int refuse(const std::string& message)
     return ExitRefused;
 }
 
-}
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    if (argc > 1) {
-        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-            std::fputs(HelpText, stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "vantrel-idle: unknown argument %s\nTry 'vantrel-idle --help' for more information.\n",
-                     argv[1]);
-        return ExitUsage;
-    }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto answered = vantrel::AnswerAboutTool("vantrel-idle", arguments, HelpText))
+        return *answered;
+    if (!arguments.empty())
+        return vantrel::ReportUsageError("vantrel-idle", "unknown argument '" + arguments[0] + "'");
+    platform::setApplicationName("vantrel-idle");
     if (auto refusal = vantrel::idle::RefusalForSession(std::getenv("WAYLAND_DISPLAY"),
                                                         std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
         return refuse(*refusal);
@@ -78,4 +78,17 @@ int main(int argc, char** argv)
 
     vantrel::idle::IdleWatcher watcher(server, serving ? &service : nullptr);
     return loop.run();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The last resort: whatever goes wrong ends in one line, with what the watcher holds given
+    // back on the way out, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return refuse(error.what());
+    }
 }

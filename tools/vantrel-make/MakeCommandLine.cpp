@@ -94,6 +94,8 @@ MakeCommandLine MakeCommandLine::parse(const std::vector<std::string>& arguments
         }
         if (argument == "--help" || argument == "-h")
             return MakeCommandLine(Action::ShowHelp);
+        if (argument == "--version")
+            return MakeCommandLine(Action::ShowVersion);
         if (argument == "--fit") {
             choices.fit = true;
             continue;
@@ -172,18 +174,22 @@ const char* MakeCommandLine::helpText()
            "  --effects LIST      the effects the saver plays on the picture: a comma-separated\n"
            "                      choice of twirl, flip and invert, or none (default: all three)\n"
            "  --description TEXT  the name the screen-saver list shows; only its first 30\n"
-           "                      characters are kept, and a character outside the Windows\n"
-           "                      Western code page becomes '?'; control characters (a\n"
-           "                      line break, a tab) are refused (default: empty)\n"
+           "                      characters are kept; a character outside the Windows\n"
+           "                      Western code page (Windows-1252) and control characters\n"
+           "                      (a line break, a tab) are refused (default: the name of\n"
+           "                      OUTPUT without its extension)\n"
            "  --fit               make the picture one the effects turn: scale a picture of\n"
            "                      more than 100,000 pixels down to fit (keeping its aspect),\n"
            "                      and convert a bitmap of 1, 16 or 32 bits or a compressed\n"
            "                      one to 8 or 24 bits; without it the saver shows such a\n"
            "                      picture still\n"
            "  -h, --help          show this help and exit\n"
+           "  --version           show the version and exit\n"
            "\n"
            "OUTPUT is written exactly as named: no extension is added. The saver is written\n"
-           "whole or not at all, and an existing OUTPUT is replaced only when it is.\n"
+           "whole or not at all, and an existing OUTPUT is replaced only when it is. An\n"
+           "OUTPUT that is PICTURE itself (also through a link) or that is no regular file\n"
+           "(a folder, a device, a FIFO) is refused.\n"
            "\n"
            "The saver's bitmap is loaded as the saver will load it before anything is written:\n"
            "one the saver cannot show is refused; one it shows only still, or not at all (too\n"
@@ -191,8 +197,9 @@ const char* MakeCommandLine::helpText()
            "that says what the saver will show.\n"
            "\n"
            "Exit status: 0 when the saver was written, 1 when it could not be written,\n"
-           "2 for a bad command line, or a file that is no picture it can read or a bitmap\n"
-           "the saver cannot show (nothing is written).\n";
+           "2 for a bad command line, a file that is no picture it can read or a bitmap\n"
+           "the saver cannot show, a description it cannot keep, or an OUTPUT it refuses\n"
+           "(nothing is written).\n";
 }
 
 }

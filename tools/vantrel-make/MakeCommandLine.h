@@ -10,7 +10,7 @@ namespace vantrel::make {
 // The command line of vantrel-make: what to do, and the new saver's choices.
 class MakeCommandLine {
 public:
-    enum class Action { Make, ShowHelp, Refuse };
+    enum class Action { Make, ShowHelp, ShowVersion, Refuse };
 
     struct Choices {
         BackgroundColor backgroundColor{192, 192, 192};

@@ -3,12 +3,16 @@
 #include "tools/vantrel-make/MasterLocation.h"
 #include "tools/vantrel-make/PictureCheck.h"
 
+#include "core/ProgramAnswers.h"
 #include "image/ChosenPicture.h"
 #include "platform/system/TextCodec.h"
+#include "saverfile/SaverDescription.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -32,9 +36,29 @@ std::string fitHint(const vantrel::ChosenPicture& picture)
     return " (--fit converts it to " + std::to_string(picture.convertedBitCount()) + " bits)";
 }
 
+// The character a description cannot keep, and why, for the terminal (which shows it as typed).
+std::string unkeptText(const platform::UnheldCharacter& c)
+{
+    const std::string where = "character " + std::to_string(c.position);
+    if (c.broken())
+        return where + ", which is not valid UTF-8";
+    const bool control = c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint <= 0x9F);
+    if (control)
+        return c.codePointText() + " (" + where + "), a control character";
+    return "'" + c.utf8 + "' (" + c.codePointText() + ", " + where
+        + "), which is not in the Windows Western code page (Windows-1252) a saver keeps its description in";
 }
 
-int main(int argc, char** argv)
+std::string descriptionRefusal(const vantrel::NewSaverDescription& description, const std::string& outputPath)
+{
+    if (!description.fromFileName)
+        return "the description cannot keep " + unkeptText(*description.unkept);
+    const std::string name = std::filesystem::path(outputPath).stem().string();
+    return "the file name '" + name + "' cannot be the description: it holds " + unkeptText(*description.unkept)
+        + "; give one with --description";
+}
+
+int run(int argc, char** argv)
 {
     using vantrel::make::MakeCommandLine;
     const auto line = MakeCommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -42,10 +66,11 @@ int main(int argc, char** argv)
     case MakeCommandLine::Action::ShowHelp:
         std::fputs(MakeCommandLine::helpText(), stdout);
         return ExitWritten;
+    case MakeCommandLine::Action::ShowVersion:
+        std::fputs(vantrel::VersionText("vantrel-make").c_str(), stdout);
+        return ExitWritten;
     case MakeCommandLine::Action::Refuse:
-        std::fprintf(stderr, "vantrel-make: %s\nTry 'vantrel-make --help' for more information.\n",
-                     line.error().c_str());
-        return ExitUsage;
+        return vantrel::ReportUsageError("vantrel-make", line.error());
     case MakeCommandLine::Action::Make:
         break;
     }
@@ -57,9 +82,18 @@ int main(int argc, char** argv)
         return fail("Cannot read the saver program " + master + ": " + error.reason);
 
     const auto& choices = line.choices();
+    // Both are settled before anything is read or written: a description the file cannot keep
+    // exactly, and a target that is the picture itself or no regular file, are slips to show.
+    const auto description = vantrel::DescribeNewSaver(choices.description, choices.outputPath);
+    if (description.unkept)
+        return fail(descriptionRefusal(description, choices.outputPath) + "; no saver written", ExitUsage);
+    const vantrel::SaverWriter writer(master, *layout);
+    if (const auto refused = writer.refusal(choices.outputPath, choices.imagePath))
+        return fail(refused->message + "; no saver written", ExitUsage);
+
     auto opened = vantrel::ChosenPicture::open(choices.imagePath);
     if (!opened.picture)
-        return fail(choices.imagePath + ": " + opened.problem, ExitUsage);
+        return fail(choices.imagePath + ": " + opened.problem + "; no saver written", ExitUsage);
     vantrel::ChosenPicture& picture = *opened.picture;
     const bool offered = picture.offer() != vantrel::ChosenPicture::Offer::None;
     if (offered && choices.fit && !picture.takeOffer())
@@ -70,7 +104,7 @@ int main(int argc, char** argv)
     settings.twirlImage = choices.twirlImage;
     settings.invertImage = choices.invertImage;
     // The saver keeps single-byte Windows codes; cut after converting, so 30 means characters.
-    settings.description = platform::utf8ToWindows1252(choices.description).substr(0, vantrel::SaverFileLayout::LongestDescription);
+    settings.description = description.codes.substr(0, vantrel::SaverFileLayout::LongestDescription);
 
     // The bitmap the saver will carry is loaded as the saver will load it: one it cannot show
     // is refused before anything is written, one it shows otherwise than asked is written with
@@ -81,15 +115,26 @@ int main(int argc, char** argv)
     if (!check.refusal.empty())
         return fail(choices.imagePath + ": " + check.refusal + "; no saver written", ExitUsage);
 
-    const vantrel::SaverWriter writer(master, *layout);
-    const auto result = bitmap ? writer.write(choices.outputPath, *bitmap, settings)
+    const auto result = bitmap ? writer.write(choices.outputPath, *bitmap, settings, choices.imagePath)
                                : writer.write(choices.outputPath, choices.imagePath, settings);
     if (!result.written())
-        return fail(result.message);
+        return fail(result.message, result.outcome == vantrel::SaverWriter::Outcome::TargetRefused ? ExitUsage : ExitFailed);
     if (!check.warning.empty()) {
         const std::string hint = offered && !picture.offerTaken() ? fitHint(picture) : "";
         std::fprintf(stderr, "vantrel-make: warning: %s: %s%s\n", choices.imagePath.c_str(), check.warning.c_str(),
                      hint.c_str());
     }
     return ExitWritten;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The last resort: whatever goes wrong ends in one line, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 }

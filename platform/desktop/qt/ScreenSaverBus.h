@@ -2,13 +2,15 @@
 
 // The bus object of ScreenSaverService. Private to the platform layer.
 
+#include "platform/desktop/Inhibitions.h"
+
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 class QDBusServiceWatcher;
 
@@ -20,7 +22,7 @@ class ScreenSaverBus : public QObject, protected QDBusContext {
 public:
     explicit ScreenSaverBus(QDBusServiceWatcher& callers);
 
-    bool inhibited() const { return !inhibitions_.empty(); }
+    bool inhibited() const { return inhibitions_.inhibited(); }
     void setActive(bool active);
     // A caller left the bus: its inhibitions go with it.
     void dropCaller(const QString& caller);
@@ -29,6 +31,7 @@ public:
     std::function<void()> onUserActivity;
 
 public Q_SLOTS:
+    // Answered once the bus has said the caller is still there (no call here waits on the bus).
     uint Inhibit(const QString& applicationName, const QString& reason);
     void UnInhibit(uint cookie);
     bool GetActive();
@@ -38,15 +41,12 @@ Q_SIGNALS:
     void ActiveChanged(bool active);
 
 private:
+    void settle(const QDBusMessage& call, std::uint64_t ticket, const QString& application, bool callerPresent);
+    void forgetIfGone(const QString& caller);
     void changed(bool wasInhibited);
 
-    struct Inhibition {
-        QString caller;
-        QString application;
-    };
     QDBusServiceWatcher& callers_;
-    std::map<std::uint32_t, Inhibition> inhibitions_;
-    std::uint32_t nextCookie_ = 1;
+    Inhibitions inhibitions_;
     bool active_ = false;
 };
 

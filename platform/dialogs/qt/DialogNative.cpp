@@ -185,6 +185,7 @@ void DialogNative::setVisible(bool visible)
     if (!visible) {
         setInputGrab(false);
         ScreenGuard::instance().popBox(dialog_);
+        setTakesInput(true);
     }
     if (visible)
         keepAboveOwner();
@@ -222,6 +223,25 @@ void DialogNative::setTopmost(bool topmost)
     NativeWindow::setTopmost(topmost);
     if (grabbed)
         setInputGrab(true);
+}
+
+void DialogNative::setTakesInput(bool takes)
+{
+    QWidget* top = widget();
+    if (!top || takes == !refusingInput_)
+        return;
+    refusingInput_ = !takes;
+    if (!takes)
+        focusBeforeRefusing_ = top->focusWidget();
+    // The top widget only: each control keeps its own enabled state for when the box is back.
+    top->setEnabled(takes);
+    if (!takes)
+        return;
+    if (focusBeforeRefusing_ && takesFocus(focusBeforeRefusing_))
+        focusBeforeRefusing_->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstTabStop();
+    focusBeforeRefusing_.clear();
 }
 
 void DialogNative::setModal(bool modal)

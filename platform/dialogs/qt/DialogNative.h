@@ -7,6 +7,7 @@
 #include "platform/windows/qt/NativeWindow.h"
 
 #include <QFont>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     void setTitle(const std::string& title) override;
     void setVisible(bool visible) override;
     void setTopmost(bool topmost) override;
+    // Off: the whole box greyed, no caret, no keys or clicks; on again, the focus back where it was.
+    void setTakesInput(bool takes) override;
 
     // Modal boxes block input to every other window of the program while they are up; the
     // window manager offers no minimise or maximise for them.
@@ -69,6 +72,8 @@ private:
     bool grabbed_ = false;
     bool detached_ = false;
     bool overSaver_ = false;
+    bool refusingInput_ = false;
+    QPointer<QWidget> focusBeforeRefusing_;
 };
 
 }

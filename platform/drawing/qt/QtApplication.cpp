@@ -1,5 +1,6 @@
 #include "platform/drawing/qt/QtApplication.h"
 
+#include "platform/system/ApplicationName.h"
 #include "platform/system/File.h"
 
 #include <QApplication>
@@ -13,9 +14,11 @@
 namespace platform {
 
 namespace {
+// The toolkit takes its X class and application name from argv[0]; it keeps the pointers, so
+// they live as long as the process.
 int fakeArgc = 1;
-char fakeName[] = "vantrel";
-char* fakeArgv[] = {fakeName, nullptr};
+std::string fakeName;
+char* fakeArgv[] = {nullptr, nullptr};
 QApplication* ownedApplication = nullptr; // taken down by takeDown, never by exit handlers
 bool fresh = false;
 QtMessageHandler previousHandler = nullptr;
@@ -27,7 +30,7 @@ void whileStarting(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     if (type == QtFatalMsg) {
         const std::string path = programPath();
-        const std::string name = path.empty() ? fakeName : path.substr(path.find_last_of('/') + 1);
+        const std::string name = path.empty() ? applicationName() : path.substr(path.find_last_of('/') + 1);
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             std::fprintf(stderr, "%s: no display to show windows on (DISPLAY is not set)\n", name.c_str());
@@ -49,6 +52,8 @@ void QtApplication::ensure()
 {
     if (QCoreApplication::instance())
         return;
+    fakeName = applicationName();
+    fakeArgv[0] = fakeName.data();
     previousHandler = qInstallMessageHandler(whileStarting);
     ownedApplication = new QApplication(fakeArgc, fakeArgv);
     qInstallMessageHandler(previousHandler);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -30,6 +31,8 @@ public:
     virtual Qt::WindowFlags windowFlags(Qt::WindowFlags standard) const { return standard; }
     // Readies the native for the owner's style and class; false when it cannot exist.
     virtual bool realize(Qt::WindowFlags standard, bool invisibleCursor);
+    // Why the native cannot be drawn into, in one line; empty when it can (or does not know).
+    virtual std::string problem() const { return {}; }
     virtual void setGeometry(const Rect& rect);
     virtual void setTitle(const std::string& title);
     virtual void setVisible(bool visible);
@@ -50,6 +53,8 @@ public:
     // The colour the display fills the window with wherever it has not been drawn yet: when
     // the window appears, before its first present. A native that cannot ask for one ignores it.
     virtual void setBackdrop(Pixel) {}
+    // Whether the window's controls take keys and clicks now; a native without any ignores it.
+    virtual void setTakesInput(bool) {}
 
     // Installs the widget the native manages; the default is a plain surface widget.
     void adopt(std::unique_ptr<QWidget> widget);

@@ -21,6 +21,9 @@ namespace {
 // attempt; after it the grab is tried now and then, for as long as the saver runs.
 constexpr std::int32_t EagerRetryMs = 1500;
 constexpr std::int32_t PatientRetryMs = 500;
+// A grab can end without a word to its holder (the server's own keys for breaking grabs end
+// it, and another client may take the keyboard next): the holder asks again this often.
+constexpr std::int32_t ConfirmMs = 250;
 
 QWindow* qtWindowOf(const Window& window)
 {
@@ -51,6 +54,7 @@ void ScreenGuard::cover(Window& saver)
         return;
     saver_ = &saver;
     grabbed_ = nullptr;
+    keyboardElsewhere_ = false;
     grabWantedSince_ = now();
     nextGrabAttempt_ = grabWantedSince_;
     watchMonitors();
@@ -73,6 +77,7 @@ void ScreenGuard::uncover(Window& saver)
     }
     saver_ = nullptr;
     grabbed_ = nullptr;
+    keyboardElsewhere_ = false;
     monitorContext_.reset();
 }
 
@@ -137,6 +142,9 @@ void ScreenGuard::keep()
     }
     if (grabbed_ != inputOwner())
         tryGrab();
+    else
+        confirmGrab();
+    letBoxesTakeInput();
 }
 
 void ScreenGuard::restore()
@@ -167,15 +175,47 @@ void ScreenGuard::tryGrab()
     const std::uint32_t t = now();
     if (!q || std::int32_t(t - nextGrabAttempt_) < 0)
         return;
-    const bool keyboard = q->setKeyboardGrabEnabled(true);
+    // The server's own answer, not the toolkit's yes or no: only it tells another client's
+    // grab from a window not yet viewable.
+    const x11::XcbLink::Grab keyboard = x11::XcbLink::grabKeyboard(xcb_window_t(q->winId()));
+    keyboardElsewhere_ = keyboard == x11::XcbLink::Grab::HeldElsewhere;
     const bool pointer = q->setMouseGrabEnabled(true);
-    if (keyboard && pointer) {
+    if (keyboard == x11::XcbLink::Grab::Taken && pointer) {
         grabbed_ = owner;
+        nextConfirm_ = t + ConfirmMs;
         return;
     }
     // Another client holds a grab; the window still shows, and takes whatever input reaches it.
     const bool eager = std::int32_t(t - grabWantedSince_) < EagerRetryMs;
     nextGrabAttempt_ = t + (eager ? 0 : PatientRetryMs);
+}
+
+void ScreenGuard::confirmGrab()
+{
+    QWindow* q = grabbed_ ? qtWindowOf(*grabbed_) : nullptr;
+    const std::uint32_t t = now();
+    if (!q || std::int32_t(t - nextConfirm_) < 0)
+        return;
+    nextConfirm_ = t + ConfirmMs;
+    // Asking again for a grab this program holds changes nothing; one it lost comes back, or
+    // turns out to be another client's now.
+    if (x11::XcbLink::grabKeyboard(xcb_window_t(q->winId())) == x11::XcbLink::Grab::Taken
+        && q->setMouseGrabEnabled(true))
+        return;
+    grabbed_ = nullptr;
+    grabWantedSince_ = t;
+    nextGrabAttempt_ = t;
+    tryGrab();
+}
+
+void ScreenGuard::letBoxesTakeInput()
+{
+    // Keys meant for a box (a password) must not be typed while they go to another program:
+    // the box shows no caret and takes nothing until the keyboard is the saver's again.
+    for (Window* box : boxes_) {
+        if (box->native())
+            box->native()->setTakesInput(!keyboardElsewhere_);
+    }
 }
 
 void ScreenGuard::watchMonitors()

@@ -40,6 +40,9 @@ public:
     void keep();
     // Whether the topmost window holds the keyboard and pointer grab.
     bool holdsInput() const { return grabbed_ != nullptr; }
+    // Another client answered the last attempt to take the keyboard: it holds it. Boxes over
+    // the saver screen take no input meanwhile.
+    bool keyboardHeldElsewhere() const { return saver_ && keyboardElsewhere_; }
     // Forgets every window; for the toolkit going away.
     void reset();
 
@@ -48,6 +51,8 @@ private:
     Window* inputOwner() const;
     void restore();
     void tryGrab();
+    void confirmGrab();
+    void letBoxesTakeInput();
     void watchMonitors();
 
     Window* saver_ = nullptr;
@@ -55,6 +60,8 @@ private:
     Window* grabbed_ = nullptr;
     std::uint32_t grabWantedSince_ = 0;
     std::uint32_t nextGrabAttempt_ = 0;
+    std::uint32_t nextConfirm_ = 0;
+    bool keyboardElsewhere_ = false;
     bool restoreWanted_ = false;
     std::unique_ptr<x11::StackWatch> watch_;
     std::unique_ptr<QObject> monitorContext_;

@@ -58,6 +58,13 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
     gc_ = xcb_generate_id(connection_);
     xcb_create_gc(connection_, gc_, child_, 0, nullptr);
     xcb_flush(connection_);
+    // A 24- or 32-bit host takes the surface's pixels as they are; any other is sent them converted.
+    if (depth_ != 24 && depth_ != 32) {
+        converting_.emplace(connection_, child_);
+        problem_ = converting_->problem();
+        if (!problem_.empty())
+            return false;
+    }
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { takeEvents(); });
@@ -91,6 +98,8 @@ void HostedNativeWindow::present(const Rect& dirty)
 {
     Bitmap& surface = owner().surface();
     const Rect area = dirty.intersected({0, 0, surface.width(), surface.height()});
+    if (converting_ && mapped_ && !gone_)
+        converting_->put(gc_, surface, area);
     if (mapped_ && !gone_ && !area.isEmpty() && (depth_ == 24 || depth_ == 32)) {
         // A 24- or 32-bit X image holds 32-bit pixels in the surface's own byte order.
         const int width = area.width();
@@ -114,6 +123,13 @@ void HostedNativeWindow::present(const Rect& dirty)
     // Writing may have read events into the connection's queue, where the loop's wait for the
     // connection's socket would not see them.
     takeEvents();
+}
+
+void HostedNativeWindow::setBackdrop(Pixel pixel)
+{
+    // The child keeps no background of its own; the colour only has to show exactly.
+    if (converting_)
+        converting_->keepExact(pixel);
 }
 
 void HostedNativeWindow::takeEvents()

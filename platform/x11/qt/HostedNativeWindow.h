@@ -4,9 +4,12 @@
 
 #include "platform/drawing/Color.h"
 #include "platform/windows/qt/NativeWindow.h"
+#include "platform/x11/ConvertingPut.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -35,6 +38,8 @@ public:
     bool isVisible() const override { return mapped_; }
     std::optional<Rect> hostArea() const override { return Rect{0, 0, hostSize_.width, hostSize_.height}; }
     void present(const Rect& dirty) override;
+    void setBackdrop(Pixel pixel) override;
+    std::string problem() const override { return problem_; }
 
 private:
     // Takes every event the connection holds; the toolkit's loop wakes for new ones.
@@ -53,6 +58,8 @@ private:
     std::uint32_t largestPutBytes_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<Pixel> rows_; // the dirty rectangle's rows, side by side, for one put
+    std::optional<ConvertingPut> converting_; // for a host whose pixels are not the surface's
+    std::string problem_;
 };
 
 }

@@ -148,8 +148,25 @@ bool SharedMemoryNativeWindow::bindWindow()
     }
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, xWindow_), nullptr), std::free);
-    if (!geometry || (geometry->depth != 24 && geometry->depth != 32))
-        return false; // a 24- or 32-bit window holds 32-bit pixels in the surface's byte order
+    converting_.reset();
+    if (!geometry) {
+        problem_ = "the saver's window has gone";
+        return false;
+    }
+    // A 24- or 32-bit window holds 32-bit pixels in the surface's byte order; any other is
+    // sent converted pixels.
+    if (geometry->depth != 24 && geometry->depth != 32) {
+        ConvertingPut::takeDefaultColormap(connection_, xWindow_);
+        converting_.emplace(connection_, xWindow_);
+        problem_ = converting_->problem();
+        if (!problem_.empty()) {
+            converting_.reset();
+            return false;
+        }
+        if (backdrop_)
+            converting_->keepExact(*backdrop_);
+    }
+    problem_.clear();
     depth_ = geometry->depth;
     gc_ = xcb_generate_id(connection_);
     // No exposure events for puts: the toolkit's window already reports what shows again.
@@ -162,6 +179,8 @@ bool SharedMemoryNativeWindow::bindWindow()
 void SharedMemoryNativeWindow::setBackdrop(Pixel pixel)
 {
     backdrop_ = pixel;
+    if (converting_)
+        converting_->keepExact(pixel);
     if (depth_)
         applyBackdrop();
 }
@@ -174,7 +193,8 @@ void SharedMemoryNativeWindow::applyBackdrop()
     // before the toolkit maps the window on its own connection.
     if (!backdrop_ || !depth_)
         return;
-    const std::uint32_t value = depth_ == 32 ? *backdrop_ : *backdrop_ & 0xFFFFFFu;
+    const std::uint32_t value =
+        converting_ ? converting_->valueOf(*backdrop_) : depth_ == 32 ? *backdrop_ : *backdrop_ & 0xFFFFFFu;
     const auto change = xcb_change_window_attributes_checked(connection_, xWindow_, XCB_CW_BACK_PIXEL, &value);
     if (window_->isVisible())
         xcb_clear_area(connection_, 0, xWindow_, 0, 0, 0, 0);
@@ -220,7 +240,8 @@ QWindow* SharedMemoryNativeWindow::windowHandle() const { return window_.get(); 
 
 Bitmap SharedMemoryNativeWindow::makeSurface(Size size)
 {
-    if (size.width <= 0 || size.height <= 0)
+    // A converting window presents from any bitmap.
+    if (size.width <= 0 || size.height <= 0 || converting_)
         return {};
     settle(); // the old memory may still be being read
     detach();
@@ -253,6 +274,11 @@ void SharedMemoryNativeWindow::present(const Rect& dirty)
 {
     const Bitmap& surface = owner().surface();
     const Rect area = dirty.intersected(surface.rect());
+    if (converting_) {
+        if (window_->isVisible() && bindWindow() && converting_)
+            converting_->put(gc_, surface, area);
+        return;
+    }
     if (!window_->isVisible() || area.isEmpty() || !segment_ || surface.data() != shared_ ||
         surface.size() != sharedSize_ || !bindWindow())
         return;

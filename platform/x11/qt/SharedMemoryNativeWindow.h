@@ -4,6 +4,7 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/windows/qt/NativeWindow.h"
+#include "platform/x11/ConvertingPut.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,8 @@ namespace platform {
 // surface is the one copy of the window's pixels, each present puts only the changed rectangle
 // without waiting for the server, and the surface is drawn into again only once the server has
 // read it, so nothing half-drawn ever shows. The toolkit's window (no backing store, no paint
-// path) gives the window its place, stacking, pointer and input.
+// path) gives the window its place, stacking, pointer and input. On a display of fewer bits
+// (8, 15 or 16) the surface is a plain bitmap whose changed rectangles are converted as they go.
 class SharedMemoryNativeWindow : public NativeWindow {
 public:
     // The native for `owner` when the toolkit runs on an X display that can share memory with
@@ -38,11 +40,12 @@ public:
     void present(const Rect& dirty) override;
     void settle() override;
     void setBackdrop(Pixel pixel) override;
+    std::string problem() const override { return problem_; }
 
 private:
     class InputWindow;
     SharedMemoryNativeWindow(Window& owner, xcb_connection_t* connection, std::uint8_t completionEvent);
-    // Follows the toolkit's X window; false when its pixels are not the surface's kind.
+    // Follows the toolkit's X window; false when it cannot be drawn into.
     bool bindWindow();
     void applyBackdrop();
     // Gives the surface's memory its pages now rather than one fault at a time while drawing.
@@ -55,6 +58,8 @@ private:
     std::uint32_t xWindow_ = 0;
     std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
+    std::optional<ConvertingPut> converting_; // for a window whose pixels are not the surface's
+    std::string problem_;
     bool invisibleCursor_ = false;
     std::uint32_t segment_ = 0;         // the surface's memory, as the server knows it
     Pixel* shared_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace platform::x11 {
 
@@ -45,6 +46,41 @@ bool XcbLink::isMapped(xcb_window_t window)
         return false;
     auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+XcbLink::Grab XcbLink::grabKeyboard(xcb_window_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || window == XCB_WINDOW_NONE)
+        return Grab::NotYet;
+    auto reply = owned(xcb_grab_keyboard_reply(c,
+        xcb_grab_keyboard(c, false, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    if (!reply)
+        return Grab::NotYet;
+    switch (reply->status) {
+    case XCB_GRAB_STATUS_SUCCESS: return Grab::Taken;
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+    case XCB_GRAB_STATUS_FROZEN: return Grab::HeldElsewhere;
+    default: return Grab::NotYet;
+    }
+}
+
+std::string XcbLink::rootProperty(const char* name)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const std::string_view atomName(name);
+    auto atom = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, true, atomName.size(), name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return {};
+    // A keymap's names are a few dozen bytes; 64 KB is far beyond any real property of the root.
+    auto reply = owned(xcb_get_property_reply(c,
+        xcb_get_property(c, false, root(), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string(bytes, std::size_t(xcb_get_property_value_length(reply.get())));
 }
 
 }

@@ -4,15 +4,17 @@
 //   vantrel_xprobe cursor             prints how many pixels of the pointer's image show
 //   vantrel_xprobe grab try           tries to grab keyboard and pointer; prints the outcome
 //   vantrel_xprobe grab hold SECONDS [keyboard]
-//                                     holds both grabs (or the keyboard's only) that long
+//                                     holds both grabs (or the keyboard's only) that long, and
+//                                     prints "key CODE" for every key pressed meanwhile
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -59,8 +61,24 @@ int grab(Display* display, bool keyboardOnly, double seconds)
     std::printf("keyboard %s pointer %s\n", outcome(keyboard), outcome(pointer));
     std::fflush(stdout);
     XSync(display, False);
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // The keys of a keyboard grab come to this client whatever it selected.
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress) {
+                std::printf("key %u\n", event.xkey.keycode);
+                std::fflush(stdout);
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, int(left));
+    }
     return 0;
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "password/PromptDialog.h"
+
+#include <string>
+
+namespace vantrel {
+
+// The box that asks for a new saver's description (template NameSaver). Its OK ends the box only
+// when the saver file can keep the description exactly; otherwise a message names the first
+// character it cannot keep (one outside the Windows-1252 codes, typed or pasted), and the box
+// stays for the user to change it. With nothing typed, the file's name stands in for the
+// description, and must be kept as exactly.
+class NameSaverBox : public PromptDialog {
+public:
+    explicit NameSaverBox(std::string saverPath);
+
+protected:
+    void ok() override;
+
+private:
+    std::string saverPath_;
+};
+
+}

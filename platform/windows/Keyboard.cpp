@@ -1,0 +1,16 @@
+#include "platform/windows/Keyboard.h"
+
+#include "platform/windows/qt/ScreenGuard.h"
+#include "platform/x11/KeymapNames.h"
+#include "platform/x11/qt/XcbLink.h"
+
+namespace platform {
+
+bool Keyboard::heldElsewhere() { return ScreenGuard::instance().keyboardHeldElsewhere(); }
+
+std::vector<std::string> Keyboard::mapOptions()
+{
+    return x11::KeymapNames::parse(x11::XcbLink::rootProperty("_XKB_RULES_NAMES")).options;
+}
+
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The saver on a display of fewer bits than 24 (16, or 8 with a colour map): full screen it still
+# covers the screen beyond the window manager's reach, holds the input and shows its picture; in
+# a host window it fills the window. Colours are compared within a display step of what was asked.
+#   saver_at_depth.sh DEPTH
+source "$(dirname "$0")/lib.sh"
+DEPTH="${1:?saver_at_depth.sh needs a depth}"
+start_x 800x600 "$DEPTH"
+[ "$(xdpyinfo | awk '/depth of root window/ { print $5 }')" = "$DEPTH" ] || fail "the X server is not of depth $DEPTH"
+
+# A made saver without effects, so that the picture shows as it is: a gradient from yellow to red
+# on green.
+make_picture "$WORK/sunset.bmp" 24
+"$BUILD/tools/vantrel-make" --background 0,96,0 --effects none --description "Sunset" "$WORK/sunset.bmp" "$WORK/sunset.scr" \
+  || fail "could not make the saver"
+BACKGROUND=0,96,0
+
+# picture_shows FILE [WxH+X+Y]: the picture's two ends, yellow and red, both show there.
+picture_shows() {
+  [ "$(count_near "$1" 255,255,0 6% "${2:-}")" -gt 20 ] && [ "$(count_near "$1" 255,0,0 6% "${2:-}")" -gt 20 ]
+}
+
+# Full screen: the window is beyond the window manager's reach, covers the screen in the
+# background colour, holds keyboard and pointer and shows the picture.
+xdotool mousemove 10 10
+launch "$WORK/sunset.scr"
+saver=$LAUNCHED
+wait_window Vantrel || fail "no saver window at depth $DEPTH: $(cat "$LAUNCH_LOG")"
+sleep 1
+alive "$saver" || fail "the saver ended at once at depth $DEPTH: $(cat "$LAUNCH_LOG")"
+id=$(xdotool search --onlyvisible --name '^Vantrel$' | head -n1)
+xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || fail "the saver window is managed"
+[ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')" = "800x600" ] || fail "the saver window does not cover the screen"
+[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the saver does not hold the input"
+screenshot "$WORK/full.png"
+for xy in "0 0" "799 0" "0 599" "799 599" "400 0" "0 300"; do
+  near "$WORK/full.png" $xy "$BACKGROUND" || fail "pixel $xy is $(pixel "$WORK/full.png" $xy), not the background"
+done
+picture_shows "$WORK/full.png" || fail "the picture does not show at depth $DEPTH"
+# The display reports its own depth: only an 8-bit one gets the notice about a 24-bit picture.
+notice=$(count_near "$WORK/full.png" 255,255,255 3% 800x60+0+0)
+if [ "$DEPTH" -le 8 ]; then
+  [ "$notice" -gt 100 ] || fail "no notice about the 24-bit picture on an 8-bit display"
+else
+  [ "$notice" -eq 0 ] || fail "a notice about the 24-bit picture at depth $DEPTH"
+fi
+pass "depth $DEPTH, full screen: override-redirect, covers the screen, holds the input, shows the picture"
+
+# It keeps going: the picture moves, and a key ends it with 0.
+sleep 1
+screenshot "$WORK/later.png"
+alive "$saver" || fail "the saver ended by itself"
+differs "$WORK/full.png" "$WORK/later.png" || fail "the picture does not move"
+picture_shows "$WORK/later.png" || fail "the picture went"
+xdotool key a
+wait_exit "$saver" 2 || fail "the saver did not end on a key"
+[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after a key"
+pass "depth $DEPTH, full screen: keeps moving the picture, ends on a key with 0"
+
+# In a host window of the screen's depth: the background edge to edge and the picture inside it,
+# nothing outside; the host's end ends it.
+exec {host_in}<> <(:)
+"$BUILD/tests/test_host_window" 400 300 50 50 <&"$host_in" >"$WORK/host.out" 2>&1 &
+PIDS+=("$!")
+for i in $(seq 100); do [ -s "$WORK/host.out" ] && break; sleep 0.05; done
+host=$(head -n1 "$WORK/host.out")
+[ -n "$host" ] || fail "the test host made no window"
+[ "$(xwininfo -id "$host" | awk '/Depth:/ { print $2 }')" = "$DEPTH" ] || fail "the test host is not of depth $DEPTH"
+launch "$WORK/sunset.scr" --window-id "$host"
+saver=$LAUNCHED
+for i in $(seq 40); do
+  screenshot "$WORK/host.png"
+  near "$WORK/host.png" 50 50 "$BACKGROUND" && near "$WORK/host.png" 449 349 "$BACKGROUND" && break
+  sleep 0.1
+done
+for xy in "50 50" "449 50" "50 349" "449 349"; do
+  near "$WORK/host.png" $xy "$BACKGROUND" || fail "host pixel $xy is $(pixel "$WORK/host.png" $xy): $(cat "$LAUNCH_LOG")"
+done
+[ "$(pixel "$WORK/host.png" 49 49)" = "0,0,0" ] || fail "the saver drew outside the host window"
+picture_shows "$WORK/host.png" 400x300+50+50 || fail "no picture inside the host window at depth $DEPTH"
+sleep 1
+alive "$saver" || fail "the saver in the host window ended by itself"
+kill -TERM "$saver"
+wait_exit "$saver" 2 || fail "SIGTERM did not end the saver in the host window"
+[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after SIGTERM in the host window"
+pass "depth $DEPTH, host window: fills it with the background and the picture, ends with 0"
