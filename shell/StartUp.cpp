@@ -13,6 +13,7 @@
 #include "saverfile/StartupReading.h"
 #include "shell/CommandLine.h"
 #include "shell/HostChoice.h"
+#include "platform/windows/SaverScreenPath.h"
 #include "shell/SaverApplication.h"
 
 #include <cstdio>
@@ -89,6 +90,11 @@ int RunProgram(const std::vector<std::string>& arguments)
                 return refuse(found.message,
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
             platform::HostWindow::keepToolkitOffScreen(found.depth);
+        }
+        // In a Wayland session the compositor holds the screen, or nothing can.
+        if (!host.window) {
+            if (auto refusal = platform::SaverScreenPath::choose())
+                return refuse(*refusal, CannotShowExitCode);
         }
         platform::TerminationSignals::install(endOnSignal);
     }

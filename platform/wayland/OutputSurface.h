@@ -4,6 +4,7 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/wayland/OutputInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,11 +20,6 @@ struct zwlr_layer_surface_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
 
 namespace platform::wayland {
-
-struct OutputInfo {
-    Rect area;     // where the output lies on the desktop, in device pixels
-    int scale = 1; // device pixels to a logical pixel
-};
 
 // The saver screen on one output: an overlay layer surface anchored to every edge, with the
 // keyboard to itself and the compositor's own shortcuts held off, showing its part of the

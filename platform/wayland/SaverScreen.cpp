@@ -92,7 +92,6 @@ SaverScreen::SaverScreen(std::unique_ptr<Compositor> compositor) : compositor_(s
     // What the outputs say of themselves, and what the seat has.
     wl_display_roundtrip(compositor_->display());
     wl_display_roundtrip(compositor_->display());
-    watch_ = std::make_unique<DescriptorWatch>(compositor_->descriptor(), [this] { readEvents(); });
 }
 
 SaverScreen::~SaverScreen()
@@ -174,17 +173,24 @@ void SaverScreen::addSurface(std::uint32_t name)
     surfaces_[name] = std::move(surface);
 }
 
-void SaverScreen::cover(bool holdAllInput)
+bool SaverScreen::keyboardHeldElsewhere() const
 {
-    holdAllInput_ = holdAllInput;
+    using namespace std::chrono;
+    // A seat without a keyboard has nothing for another to hold.
+    return covered() && input_ && input_->seatHasKeyboard() && !hasKeyboard() && steady_clock::now() - coveredAt_ > seconds(1);
+}
+
+void SaverScreen::cover(bool holdEveryInput)
+{
+    coveredAt_ = std::chrono::steady_clock::now();
+    // Watched from the program's loop, which exists by now (the toolkit starts after start()).
+    if (!watch_)
+        watch_ = std::make_unique<DescriptorWatch>(compositor_->descriptor(), [this] { readEvents(); });
     for (const auto& [name, state] : outputs_) {
         if (!surfaces_.count(name))
             addSurface(name);
     }
-    auto& globals = compositor_->globals();
-    if (holdAllInput && globals.inputInhibitManager && !inputInhibitor_)
-        inputInhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(globals.inputInhibitManager);
-    compositor_->flush();
+    holdAllInput(holdEveryInput);
     waitForSizes();
 }
 
@@ -207,13 +213,23 @@ void SaverScreen::waitForSizes()
     }
 }
 
-void SaverScreen::uncover()
+void SaverScreen::holdAllInput(bool hold)
 {
-    surfaces_.clear();
-    if (inputInhibitor_) {
+    holdAllInput_ = hold;
+    auto& globals = compositor_->globals();
+    if (hold && globals.inputInhibitManager && !inputInhibitor_)
+        inputInhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(globals.inputInhibitManager);
+    if (!hold && inputInhibitor_) {
         zwlr_input_inhibitor_v1_destroy(inputInhibitor_);
         inputInhibitor_ = nullptr;
     }
+    compositor_->flush();
+}
+
+void SaverScreen::uncover()
+{
+    surfaces_.clear();
+    holdAllInput(false);
     lastSource_ = nullptr;
     if (compositor_)
         compositor_->flush();

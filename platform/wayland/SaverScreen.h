@@ -2,12 +2,15 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/wayland/OutputInfo.h"
 #include "platform/wayland/SeatInput.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct zwlr_input_inhibitor_v1;
 
@@ -19,7 +22,6 @@ namespace platform::wayland {
 
 class Compositor;
 class OutputSurface;
-struct OutputInfo;
 
 // The saver screen of a Wayland session: an overlay surface on every output, the keyboard to
 // itself, the compositor's shortcuts held off and, for a protected saver, every other client's
@@ -38,13 +40,18 @@ public:
     // Each output's area, for the toolkit's stand-in screens.
     std::vector<OutputInfo> outputInfos() const;
 
-    // Covers every output; `holdAllInput` also keeps input from every other client where the
+    // Covers every output; `holdEveryInput` also keeps input from every other client where the
     // compositor can. Returns once every surface has its size, or after a second.
-    void cover(bool holdAllInput);
+    void cover(bool holdEveryInput);
     void uncover();
+    // Takes, or lets go of, every other client's input, where the compositor can keep it.
+    void holdAllInput(bool hold);
     bool covered() const { return !surfaces_.empty(); }
     // Whether the saver has the keyboard: keys typed reach it and nothing else.
     bool hasKeyboard() const { return input_ && input_->hasKeyboard(); }
+    // Another surface has the keyboard (another client's exclusive one, a lock screen): keys
+    // typed go there. Not in the first moment after covering, while the keyboard comes over.
+    bool keyboardHeldElsewhere() const;
 
     // Shows `area` of the desktop anew; `source` fills a bitmap of an output's pixels.
     using Source = std::function<void(Bitmap& into, Point origin, const Rect& area)>;
@@ -74,6 +81,7 @@ private:
     zwlr_input_inhibitor_v1* inputInhibitor_ = nullptr;
     bool holdAllInput_ = false;
     Source lastSource_;
+    std::chrono::steady_clock::time_point coveredAt_;
 };
 
 }

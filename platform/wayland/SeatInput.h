@@ -48,6 +48,8 @@ public:
 
     // Whether one of the saver's surfaces has the keyboard now.
     bool hasKeyboard() const { return keyboardFocus_ != nullptr; }
+    // Whether the seat has a keyboard at all (a virtual one counts).
+    bool seatHasKeyboard() const { return keyboard_ != nullptr; }
 
     // Maps a surface of the saver to where its output lies (device pixels) and its scale.
     std::function<bool(wl_surface*, Point& origin, int& scale)> locate;
