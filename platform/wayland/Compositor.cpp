@@ -5,6 +5,7 @@
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,8 @@ void globalAdded(void* data, wl_registry* registry, std::uint32_t name, const ch
             registry, name, zwp_keyboard_shortcuts_inhibit_manager_v1_interface, version, 1);
     else if (kind == zwlr_input_inhibit_manager_v1_interface.name)
         g.inputInhibitManager = bind<zwlr_input_inhibit_manager_v1>(registry, name, zwlr_input_inhibit_manager_v1_interface, version, 1);
+    else if (kind == zxdg_output_manager_v1_interface.name)
+        g.outputManager = bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface, version, 2);
     else if (kind == "ext_idle_notifier_v1")
         g.idleNotify = true;
     else if (kind == "org_kde_kwin_idle")
@@ -73,6 +76,8 @@ Compositor::Globals::~Globals()
         wl_output_destroy(output);
     if (inputInhibitManager)
         zwlr_input_inhibit_manager_v1_destroy(inputInhibitManager);
+    if (outputManager)
+        zxdg_output_manager_v1_destroy(outputManager);
     if (shortcutsInhibitManager)
         zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(shortcutsInhibitManager);
     if (layerShell)

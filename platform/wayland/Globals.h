@@ -10,6 +10,7 @@
 struct zwlr_layer_shell_v1;
 struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwlr_input_inhibit_manager_v1;
+struct zxdg_output_manager_v1;
 
 namespace platform::wayland {
 
@@ -21,6 +22,7 @@ struct Compositor::Globals {
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibitManager = nullptr;
     zwlr_input_inhibit_manager_v1* inputInhibitManager = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr; // where each output lies on the desktop
     std::map<std::uint32_t, wl_output*> outputs; // by global name
     bool idleNotify = false;
     bool kdeIdle = false;

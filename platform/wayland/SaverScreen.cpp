@@ -6,6 +6,7 @@
 #include "platform/wayland/OutputSurface.h"
 
 #include "wlr-input-inhibitor-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 #include <poll.h>
 
@@ -17,19 +18,30 @@ namespace {
 SaverScreen* current = nullptr;
 }
 
-// What an output has said of itself: where it lies, its mode and its scale.
+// What an output has said of itself: where it lies, its mode and its scale. Where the
+// compositor tells outputs' places on the desktop (xdg-output), those count: wlroots puts every
+// output at (0, 0) in the core protocol.
 struct SaverScreen::OutputState {
     SaverScreen* screen = nullptr;
     std::uint32_t name = 0;
-    Point position;  // logical
-    Size size;       // of its current mode, in device pixels
+    Point position;         // logical
+    Size size;              // of its current mode, in device pixels
     int scale = 1;
     bool rotated = false;
+    zxdg_output_v1* placement = nullptr;
+    std::optional<Point> placed; // logical, from xdg-output
+
+    ~OutputState()
+    {
+        if (placement)
+            zxdg_output_v1_destroy(placement);
+    }
 
     OutputInfo info() const
     {
         const Size shown = rotated ? Size{size.height, size.width} : size;
-        const Point origin{position.x * scale, position.y * scale};
+        const Point logical = placed ? *placed : position;
+        const Point origin{logical.x * scale, logical.y * scale};
         return {{origin.x, origin.y, origin.x + shown.width, origin.y + shown.height}, scale};
     }
 
@@ -49,6 +61,14 @@ struct SaverScreen::OutputState {
     static void done(void* data, wl_output*) { of(data).screen->outputDone(of(data).name); }
     static void scaleChanged(void* data, wl_output*, std::int32_t factor) { of(data).scale = factor > 0 ? factor : 1; }
     static constexpr wl_output_listener Listener{geometry, mode, done, scaleChanged, nullptr, nullptr};
+
+    static void logicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) { of(data).placed = Point{x, y}; }
+    static void logicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+    static void placementDone(void* data, zxdg_output_v1*) { of(data).screen->outputDone(of(data).name); }
+    static void placementName(void*, zxdg_output_v1*, const char*) {}
+    static void placementDescription(void*, zxdg_output_v1*, const char*) {}
+    static constexpr zxdg_output_v1_listener PlacementListener{logicalPosition, logicalSize, placementDone, placementName,
+        placementDescription};
 };
 
 SaverScreen& SaverScreen::start(std::unique_ptr<Compositor> compositor)
@@ -118,6 +138,10 @@ void SaverScreen::outputChanged(std::uint32_t name, bool added)
     state->screen = this;
     state->name = name;
     wl_output_add_listener(found->second, &OutputState::Listener, state.get());
+    if (globals.outputManager) {
+        state->placement = zxdg_output_manager_v1_get_xdg_output(globals.outputManager, found->second);
+        zxdg_output_v1_add_listener(state->placement, &OutputState::PlacementListener, state.get());
+    }
     outputs_[name] = std::move(state);
 }
 
