@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/windows/Application.h"
@@ -120,6 +121,16 @@ int RunProgram(const std::vector<std::string>& arguments)
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
         const bool testRun = s.runMode == RunMode::TestSaver;
+        // A test run holds the screen as the saver will; where the desktop offers no way to,
+        // the maker says so and stays.
+        if (testRun && !host.window) {
+            if (const auto refusal = platform::SaverScreenPath::choose()) {
+                platform::MessageBox::show(nullptr, "The screen saver cannot be tested here: " + *refusal + ".",
+                    "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
+                s.runMode = RunMode::Configure;
+                continue;
+            }
+        }
         if (locks && testRun)
             takeSaverLock(saverLock, s.moduleFileName);
         {
