@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/windows/Application.h"
@@ -13,6 +14,7 @@
 #include "saverfile/StartupReading.h"
 #include "shell/CommandLine.h"
 #include "shell/HostChoice.h"
+#include "platform/windows/SaverScreenPath.h"
 #include "shell/SaverApplication.h"
 
 #include <cstdio>
@@ -90,6 +92,11 @@ int RunProgram(const std::vector<std::string>& arguments)
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
             platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
+        // In a Wayland session the compositor holds the screen, or nothing can.
+        if (!host.window) {
+            if (auto refusal = platform::SaverScreenPath::choose())
+                return refuse(*refusal, CannotShowExitCode);
+        }
         platform::TerminationSignals::install(endOnSignal);
     }
 
@@ -114,6 +121,16 @@ int RunProgram(const std::vector<std::string>& arguments)
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
         const bool testRun = s.runMode == RunMode::TestSaver;
+        // A test run holds the screen as the saver will; where the desktop offers no way to,
+        // the maker says so and stays.
+        if (testRun && !host.window) {
+            if (const auto refusal = platform::SaverScreenPath::choose()) {
+                platform::MessageBox::show(nullptr, "The screen saver cannot be tested here: " + *refusal + ".",
+                    "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
+                s.runMode = RunMode::Configure;
+                continue;
+            }
+        }
         if (locks && testRun)
             takeSaverLock(saverLock, s.moduleFileName);
         {
