@@ -31,13 +31,13 @@ as_wl() {
   local session=(PATH="$PATH" HOME="$WL_HOME" LANG=C.UTF-8 XDG_RUNTIME_DIR="$WL_RUN")
   [ -n "$display" ] && session+=(WAYLAND_DISPLAY="$display")
   [ -n "$SWAYSOCK" ] && session+=(SWAYSOCK="$SWAYSOCK")
-  "${WL_USER[@]}" env -i "${session[@]}" "$@"
+  ${WL_EXEC:+exec} "${WL_USER[@]}" env -i "${session[@]}" "$@"
 }
 in_sway() { as_wl "$SWAY_DISPLAY" "$@"; }
 in_weston() { as_wl "$WESTON_DISPLAY" "$@"; }
 
-# wl_launch DISPLAY CMD...: as launch, as the session's user.
-wl_launch() { launch as_wl "$@"; }
+# wl_launch DISPLAY CMD...: as launch, as the session's user; LAUNCHED is the program's own pid.
+wl_launch() { WL_EXEC=1 launch as_wl "$@"; }
 
 # The sockets in the runtime folder, one a line.
 wl_sockets() { find "$WL_RUN" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' 2>/dev/null | sort; }
