@@ -8,6 +8,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/GuiSession.h"
+#include "platform/wayland/ScreenHold.h"
 #include "platform/x11/HostWindow.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
@@ -91,6 +92,12 @@ int RunProgram(const std::vector<std::string>& arguments)
             platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
         platform::TerminationSignals::install(endOnSignal);
+    }
+    // In a Wayland session only the compositor can let a saver cover the screen and keep the
+    // keys: where it offers no way, the saver says so rather than show a window others type past.
+    if (s.runMode == RunMode::ShowSaver && !host.window) {
+        if (const auto refusal = platform::wayland::whyTheScreenCannotBeHeld())
+            return refuse(*refusal, CannotShowExitCode);
     }
 
     // Only saver runs count as instances, so that two savers never share a screen while an open
