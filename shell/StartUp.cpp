@@ -92,7 +92,9 @@ int RunProgram(const std::vector<std::string>& arguments)
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
             platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
-        // In a Wayland session the compositor holds the screen, or nothing can.
+        // In a Wayland session only the compositor can let a saver cover the screen and keep the
+        // keys: where it offers no way, the saver says so rather than show a window others type
+        // past.
         if (!host.window) {
             if (auto refusal = platform::SaverScreenPath::choose())
                 return refuse(*refusal, CannotShowExitCode);

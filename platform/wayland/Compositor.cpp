@@ -42,10 +42,15 @@ void globalAdded(void* data, wl_registry* registry, std::uint32_t name, const ch
         g.inputInhibitManager = bind<zwlr_input_inhibit_manager_v1>(registry, name, zwlr_input_inhibit_manager_v1_interface, version, 1);
     else if (kind == zxdg_output_manager_v1_interface.name)
         g.outputManager = bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface, version, 2);
-    else if (kind == "ext_idle_notifier_v1")
+    else if (kind == "ext_idle_notifier_v1") {
         g.idleNotify = true;
-    else if (kind == "org_kde_kwin_idle")
+        g.idleNotifyName = name;
+        g.idleNotifyVersion = version;
+    } else if (kind == "org_kde_kwin_idle") {
         g.kdeIdle = true;
+        g.kdeIdleName = name;
+        g.kdeIdleVersion = version;
+    }
     else if (kind == wl_output_interface.name) {
         // Version 2 tells the output's scale, for a picture drawn in device pixels.
         g.outputs[name] = bind<wl_output>(registry, name, wl_output_interface, version, 2);
@@ -164,6 +169,8 @@ bool Compositor::dispatch()
     }
     return wl_display_dispatch_pending(display_) >= 0;
 }
+
+bool Compositor::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
 bool Compositor::flush()
 {

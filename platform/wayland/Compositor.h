@@ -45,6 +45,9 @@ public:
     bool dispatch();
     // Sends what was asked; false once the connection is lost.
     bool flush();
+    // Sends what was asked and handles everything the compositor sent up to its answer;
+    // false once the connection is lost.
+    bool roundtrip();
 
     // Told when an output comes or goes (its global name), after the change.
     std::function<void(std::uint32_t output, bool added)> onOutputsChanged;

@@ -26,6 +26,9 @@ struct Compositor::Globals {
     std::map<std::uint32_t, wl_output*> outputs; // by global name
     bool idleNotify = false;
     bool kdeIdle = false;
+    // The idle protocols' globals, bound only by whoever watches for idleness (not the saver).
+    std::uint32_t idleNotifyName = 0, idleNotifyVersion = 0;
+    std::uint32_t kdeIdleName = 0, kdeIdleVersion = 0;
     Compositor* owner = nullptr;
 
     ~Globals();
