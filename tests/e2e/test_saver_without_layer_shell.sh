@@ -47,11 +47,18 @@ pass "in a host's window under weston the saver draws as on X11"
 
 wl_launch "$SWAY_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER"
 swayed=$LAUNCHED
-wait_window Vantrel 10 || fail "under sway the saver showed no window: $(cat "$LAUNCH_LOG")"
+# There it holds the screen through the compositor: its colour on the output, no X window.
+for i in $(seq 60); do
+  wl_screenshot "$WORK/sway.png"
+  [ "$(pixel "$WORK/sway.png" 0 0)" = "192,192,192" ] && break
+  sleep 0.1
+done
+[ "$(pixel "$WORK/sway.png" 0 0)" = "192,192,192" ] || fail "under sway the saver does not cover the output: $(cat "$LAUNCH_LOG")"
+[ "$(window_count Vantrel)" -eq 0 ] || fail "under sway the saver showed an X window"
 ! grep -q "$expected" "$LAUNCH_LOG" || fail "under sway the saver refused: $(cat "$LAUNCH_LOG")"
 kill -TERM "$swayed"
 wait_exit "$swayed" 3 || fail "the saver did not end on SIGTERM"
-pass "under sway (layer-shell offered) the saver is not refused"
+pass "under sway (layer-shell offered) the saver is not refused and covers the output itself"
 
 wl_launch "$WESTON_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER" /c
 maker=$LAUNCHED
