@@ -3,6 +3,7 @@
 
 #include "effects/EffectFrameGenerator.h"
 #include "image/ImageLoader.h"
+#include "support/QuietHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,13 +42,7 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, int bits)
     return file;
 }
 
-class QuietHost : public EffectFrameGenerator::Host {
-public:
-    void remakeImageBitmap() override {}
-    FrameTable::Handle makeFrameBitmap(EffectKind, int, const FrameBuffer&) override { return nullptr; }
-    void yieldProcessor() override {}
-    void framesCompleted() override {}
-};
+using testsupport::QuietHost;
 
 void allFrames(benchmark::State& state, int width, int height, int bits)
 {

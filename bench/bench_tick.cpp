@@ -8,6 +8,7 @@
 #include "core/ClockSeededRandom.h"
 #include "platform/windows/Window.h"
 #include "picked_frame.h"
+#include "support/QuietHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,7 @@ using namespace vantrel;
 
 namespace {
 
-class QuietHost : public AnimationTick::Host {
-public:
-    platform::Rect PaintNotices() override { return {}; }
-    void RealizeImagePalette() override {}
-};
+using testsupport::QuietHost;
 
 void tick(benchmark::State& state)
 {

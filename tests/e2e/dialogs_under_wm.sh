@@ -22,7 +22,6 @@ owner=$(xdotool search --onlyvisible --name '^Screen Saver Setup$' | head -n1)
 sleep 0.3
 xprop -id "$owner" _NET_FRAME_EXTENTS | grep -q '= [0-9]*, [0-9]*, [1-9]' || fail "the setup dialog has no title bar"
 xdotool key Tab space            # "Password Protected" on, so Set Password is offered
-sleep 0.2
 xdotool key alt+s
 wait_window "Change Password" || fail "Set Password opened no dialog"
 box=$(xdotool search --onlyvisible --name '^Change Password$' | head -n1)

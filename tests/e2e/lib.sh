@@ -102,6 +102,49 @@ wait_window() {
 
 window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
+# Waiting for what a check needs rather than sleeping a fixed time: each helper looks every
+# 50 ms and returns as soon as it holds, so a slow machine gets the whole timeout and a fast
+# one none of it. Each is false when the timeout (5 s unless told) passes first.
+
+# wait_until CONDITION [SECONDS]: until the shell command CONDITION succeeds.
+wait_until() {
+  local condition="$1" seconds="${2:-5}" end
+  end=$(($(date +%s%N) / 1000000 + $(awk "BEGIN { print int($seconds * 1000) }")))
+  while :; do
+    if eval "$condition"; then return 0; fi
+    [ "$(($(date +%s%N) / 1000000))" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
+# wait_shot FILE CONDITION [SECONDS]: takes screenshots into FILE until CONDITION (which may
+# look at FILE) holds; FILE keeps the last one, so the checks after it report what was seen.
+wait_shot() {
+  local file="$1" condition="$2"
+  wait_until "screenshot '$file' && { $condition; }" "${3:-5}"
+}
+
+# wait_pixel FILE X Y COLOUR [SECONDS]: until a screenshot shows exactly "R,G,B" at X Y.
+wait_pixel() {
+  wait_shot "$1" "[ \"\$(pixel '$1' $2 $3)\" = '$4' ]" "${5:-5}"
+}
+
+# wait_file FILE [SECONDS]: until FILE exists and holds something.
+wait_file() { wait_until "[ -s '$1' ]" "${2:-5}"; }
+
+# wait_gone NAME [SECONDS]: until no visible window has that exact title.
+wait_gone() { wait_until "[ \"\$(window_count '$1')\" -eq 0 ]" "${2:-5}"; }
+
+# wait_focus NAME [SECONDS]: until the window with the keyboard focus has that exact title, so
+# that what is typed next reaches it.
+wait_focus() { wait_until "[ \"\$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = '$1' ]" "${2:-5}"; }
+
+# wait_grabbed [SECONDS]: until some client (the saver) holds both the keyboard and the pointer,
+# so that input goes to it and nowhere else.
+wait_grabbed() {
+  wait_until "[ \"\$('$BUILD/tests/vantrel_xprobe' grab try)\" = 'keyboard already-grabbed pointer already-grabbed' ]" "${1:-5}"
+}
+
 # wait_exit PID SECONDS: waits for the process to end; its exit code in EXIT_CODE.
 wait_exit() {
   local pid="$1" seconds="$2" i

@@ -18,7 +18,7 @@ convert -size 8x8 xc:yellow "BMP3:$WORK/dot.bmp"
 printf '[Screen Saver.Lock Test]\r\nPWProtected=0\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
 launch "$WORK/lock.scr"
 wait_window Vantrel || fail "no saver window"
-sleep 0.5
+wait_grabbed || fail "the unprotected saver did not take the input"
 xdotool key a
 wait_exit "$LAUNCHED" 3 || fail "a key did not end the unprotected saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after a key"
@@ -61,7 +61,8 @@ launch "$WORK/lock.scr"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
 window=$(xdotool search --onlyvisible --name '^Vantrel$' | head -n1)
-sleep 0.7
+wait_grabbed || true
+wait_shot "$WORK/shot.png" '[ "$(not_colour "$WORK/shot.png" "$BG")" -le 144 ]' || true
 covers "" "at the start"
 [ "$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')" = "1280x1024+0+0" ] || fail "the saver window is not the whole screen"
 [ "$("$XPROBE" cursor)" -eq 0 ] || fail "the pointer shows over the saver"
@@ -116,7 +117,7 @@ viewable "$prompt" || fail "the prompt was left unmapped"
 covers 1280x300+0+724 "after the prompt was unmapped"
 eval "$(xdotool getwindowgeometry --shell "$prompt")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.3
+wait_until '[ "$("$XPROBE" cursor)" -gt 0 ]' 2 || true
 [ "$("$XPROBE" cursor)" -gt 0 ] || fail "no pointer shows over the prompt"
 pass "$WM: the prompt stays mapped on top, holds the input, shows the pointer"
 

@@ -15,15 +15,15 @@ wait_window "Screen Saver Setup" || fail "the made saver's /c shows no setup dia
 [ "$(window_count "Vantrel Configuration")" -eq 0 ] || fail "a made saver showed the maker's workbench"
 sleep 0.3
 xdotool key Tab space            # to "Password Protected", and check it
-sleep 0.2
 xdotool key alt+s                # Set Password...
 wait_window "Change Password" || fail "Set Password opened no dialog"
-sleep 0.3
+wait_focus "Change Password" || true
 xdotool type "Open Sesame"
 xdotool key Tab
 xdotool type "Open Sesame"
 xdotool key Return
-sleep 0.5
+wait_gone "Change Password" || true
+wait_focus "Screen Saver Setup" || true
 [ "$(window_count "Change Password")" -eq 0 ] || fail "the change-password dialog stayed open"
 xdotool key alt+o                # OK
 wait_exit "$setup" 3 || fail "OK did not close the setup dialog"
@@ -37,10 +37,10 @@ pass "the setup dialog stores the protection and the password's code"
 launch "$WORK/hills.scr"
 saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
-sleep 0.5
+wait_grabbed || true
 xdotool key a
 wait_window "Green Hills" 3 || fail "no password prompt captioned with the description"
-sleep 0.3
+wait_focus "Green Hills" || true
 xdotool type "open says me"
 xdotool key Return
 sleep 0.6

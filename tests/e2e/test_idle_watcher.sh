@@ -30,23 +30,13 @@ PIDS+=("$watcher")
 
 # Ready once it has set the server's timer from the settings (before that, a second watcher
 # could still win the lock).
-for i in $(seq 200); do xset q | grep -Eq "timeout: +2 " && break; sleep 0.05; done
-xset q | grep -Eq "timeout: +2 " || fail "the watcher did not set the server's timeout: $(cat "$watcher_log")"
+wait_until 'xset q | grep -Eq "timeout: +2 "' 10 || fail "the watcher did not set the server's timeout: $(cat "$watcher_log")"
 
 saver_pid() { pgrep -P "$watcher" || true; }
 wait_saver() { # SECONDS: a saver the watcher started runs within them, and shows its window
-  local i
-  for i in $(seq $(($1 * 20))); do
-    [ -n "$(saver_pid)" ] && { wait_window Vantrel 3; return; }
-    sleep 0.05
-  done
-  return 1
+  wait_until '[ -n "$(saver_pid)" ]' "$1" && wait_window Vantrel 3
 }
-wait_saver_gone() {
-  local i
-  for i in $(seq $(($1 * 20))); do [ -z "$(saver_pid)" ] && return 0; sleep 0.05; done
-  return 1
-}
+wait_saver_gone() { wait_until '[ -z "$(saver_pid)" ]' "$1"; }
 stays_away() { # SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every second
   local i
   for i in $(seq "$1"); do
@@ -55,7 +45,7 @@ stays_away() { # SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every 
     [ -z "$(saver_pid)" ] || return 1
   done
 }
-end_saver() { sleep 0.3; xdotool key a; wait_saver_gone 2 || fail "a key did not end the saver"; }
+end_saver() { wait_grabbed 3; xdotool key a; wait_saver_gone 2 || fail "a key did not end the saver"; }
 
 # A second watcher of the same display and user refuses.
 set +e
@@ -67,8 +57,7 @@ grep -q "another vantrel-idle already watches display" <<<"$second" || fail "sec
 pass "a second watcher exits with: $second"
 
 wait_saver 3 || fail "no saver started within 3 s of no input: $(cat "$watcher_log")"
-sleep 1
-screenshot "$WORK/saver.png"
+wait_pixel "$WORK/saver.png" 2 2 0,96,0 || true
 [ "$(pixel "$WORK/saver.png" 2 2)" = "0,96,0" ] || fail "the screen does not show the saver's background: $(pixel "$WORK/saver.png" 2 2)"
 pass "with no input for 2 s the chosen saver runs full screen"
 
@@ -183,7 +172,7 @@ pass "a flood of 5000 from one caller: 64 held, the rest refused; GetActive answ
 # A saver that dies, or cannot start, leaves the watcher watching.
 kill -9 "$(saver_pid)"
 wait_saver_gone 2 || fail "the killed saver is still there"
-sleep 0.5
+wait_until 'grep -q "was ended by signal 9" "$watcher_log"' || true
 alive "$watcher" || fail "the watcher ended with its saver"
 grep -q "was ended by signal 9" "$watcher_log" || fail "the killed saver was not reported: $(cat "$watcher_log")"
 xdotool mousemove_relative 5 5
@@ -196,15 +185,14 @@ get_active() {
     --method org.freedesktop.ScreenSaver.GetActive
 }
 set_settings 1 60 "$MASTER"
-for i in $(seq 200); do xset q | grep -Eq "timeout: +60 " && break; sleep 0.05; done
+wait_until 'xset q | grep -Eq "timeout: +60 "' 10 || true
 [ -z "$(saver_pid)" ] || end_saver
 launch "$MASTER" /c
 maker=$LAUNCHED
 wait_window "Vantrel Configuration" || fail "no maker"
 xset s activate
 wait_saver 3 || fail "xset s activate started no saver while the maker is open: $(cat "$watcher_log")"
-sleep 0.5
-screenshot "$WORK/over-maker.png"
+wait_shot "$WORK/over-maker.png" '[ "$(pixel "$WORK/over-maker.png" 2 2)" = 192,192,192 ] && [ "$(pixel "$WORK/over-maker.png" 797 597)" = 192,192,192 ]' || true
 for xy in "2 2" "797 597"; do
   [ "$(pixel "$WORK/over-maker.png" $xy)" = "192,192,192" ] \
     || fail "the master's saver does not cover the screen while the maker is open: $(pixel "$WORK/over-maker.png" $xy) at $xy"
@@ -217,9 +205,9 @@ pass "with the maker open, xset s activate covers the screen with the master's s
 printf '#!/bin/sh\nexit 0\n' >"$win/quits.scr"
 chmod +x "$win/quits.scr"
 set_settings 1 2 "$win/quits.scr"
-for i in $(seq 200); do xset q | grep -Eq "timeout: +2 " && break; sleep 0.05; done
+wait_until 'xset q | grep -Eq "timeout: +2 "' 10 || true
 end_saver
-for i in $(seq 100); do grep -q "quits.scr" "$watcher_log" && break; sleep 0.05; done
+wait_until 'grep -q "quits.scr" "$watcher_log"' || true
 sleep 0.5
 said=$(grep "quits.scr" "$watcher_log" || true)
 [ "$said" = "vantrel-idle: the screen saver $win/quits.scr exited at once without covering the screen" ] \
@@ -232,7 +220,7 @@ wait_exit "$maker" 3 || fail "the maker did not end"
 xdotool mousemove_relative 5 5
 
 set_settings 1 2 "$win/missing.scr"
-sleep 3.5
+wait_until 'grep -q "cannot start the screen saver $win/missing.scr" "$watcher_log"' || true
 alive "$watcher" || fail "a saver that cannot start ended the watcher"
 grep -q "cannot start the screen saver $win/missing.scr" "$watcher_log" || fail "the failed start was not reported: $(cat "$watcher_log")"
 pass "a killed saver and one that cannot start are reported on standard error; watching goes on"
@@ -266,7 +254,7 @@ export HOME="$WORK/home"
 mkdir -p "$HOME"
 launch xscreensaver -no-splash
 xss=$LAUNCHED
-for i in $(seq 100); do xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.05; done
+wait_until 'xscreensaver-command -version >/dev/null 2>&1' || true
 set +e
 refused=$(timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); refused_code=$?
 set -e

@@ -9,7 +9,7 @@ xdotool mousemove 1000 700
 launch "$MASTER" /c
 maker=$LAUNCHED
 wait_window "Vantrel Configuration" || fail "no configuration dialog"
-sleep 0.5
+wait_focus "Vantrel Configuration" || fail "the configuration dialog has no focus"
 screenshot "$WORK/maker.png"
 read -r wx wy ww wh <<<"$(xdotool search --onlyvisible --name '^Vantrel Configuration$' getwindowgeometry \
   | awk '/Position/ {split($2, p, ","); x = p[1]; y = p[2]} /Geometry/ {split($2, g, "x"); print x, y, g[1], g[2]}')"
@@ -23,11 +23,11 @@ pass "vantrel /c shows the workbench"
 for round in 1 2; do
   xdotool key alt+t
   wait_window Vantrel 5 || fail "Test did not run the saver (round $round)"
-  sleep 0.8
+  wait_grabbed || fail "the test run did not take the input (round $round)"
   alive "$maker" || fail "the program ended on Test"
   xdotool key space
   wait_window "Vantrel Configuration" 5 || fail "the dialog did not come back after the test (round $round)"
-  sleep 0.3
+  wait_focus "Vantrel Configuration" || fail "the dialog did not get the focus back (round $round)"
 done
 pass "Test runs the saver and a key brings the dialog back, twice"
 
@@ -47,8 +47,8 @@ make_picture "$WORK/deep.bmp" 24
 [ -x "$WORK/navy.scr" ] || fail "vantrel-make wrote no executable saver"
 launch "$WORK/navy.scr"
 wait_window Vantrel || fail "the made saver shows no window"
-sleep 0.6
-screenshot "$WORK/navy.png"
+# The picture is drawn at the first tick, after the background.
+wait_shot "$WORK/navy.png" '[ "$(convert "$WORK/navy.png" -bordercolor "rgb(0,0,128)" -border 1 -trim -format %wx%h info:)" = 127x64 ]' || true
 [ "$(pixel "$WORK/navy.png" 0 0)" = "0,0,128" ] || fail "the made saver's background is $(pixel "$WORK/navy.png" 0 0)"
 read -r size _ _ <<<"$(convert "$WORK/navy.png" -bordercolor 'rgb(0,0,128)' -border 1 -trim -format '%wx%h %O' info:)"
 [ "$size" = "127x64" ] || fail "the made saver shows a picture of $size, not the 127x64 one it was made with"

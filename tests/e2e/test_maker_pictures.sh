@@ -20,11 +20,11 @@ choose() {
   xdotool type --delay 5 "$WORK/photo.png"
   xdotool key Return
   wait_window "Scale the picture down\\?" 10 || { screenshot "$WORK/no-question.png"; fail "no question for a picture of 4000 x 3000"; }
-  sleep 0.3
+  wait_focus "Scale the picture down?" || true
   screenshot "$WORK/question-$1.png"
   xdotool key "alt+$1"
   wait_window "Vantrel Configuration" 5 || fail "the workbench did not come back"
-  sleep 0.3
+  wait_focus "Vantrel Configuration" || true
   # No window manager hands the focus back: the program does, so the next keys reach the workbench.
   [ "$(xdotool getwindowfocus getwindowname)" = "Vantrel Configuration" ] || fail "the focus did not come back to the workbench"
 }
@@ -39,27 +39,25 @@ choose y
 pass "a picture of 4000 x 3000 is asked about"
 xdotool key alt+t
 wait_window Vantrel 5 || fail "Test did not run the saver"
-sleep 1
-screenshot "$WORK/scaled.png"
+wait_shot "$WORK/scaled.png" '[ "$(not_colour "$WORK/scaled.png" 192,192,192)" -gt 0 ]' || true
 size=$(trimmed "$WORK/scaled.png")
 w=${size%x*}; h=${size#*x}
 [ "$w" -gt 0 ] && [ $((w * h)) -le 100000 ] || fail "the scaled picture shows as $size"
 pass "Yes: the test run shows it scaled to fit ($size)"
 xdotool key space
 wait_window "Vantrel Configuration" 5 || fail "the dialog did not come back after the test"
-sleep 0.3
+wait_focus "Vantrel Configuration" || true
 
 choose n
 xdotool key alt+t
 wait_window Vantrel 5 || fail "Test did not run the saver"
-sleep 0.8
-screenshot "$WORK/kept.png"
+wait_shot "$WORK/kept.png" '[ "$(convert "$WORK/kept.png" -crop 300x16+0+10 +repage -unique-colors txt:- | grep -c -E "#FFFFFF|#000000")" -eq 2 ]' || true
 # Too large to turn: no picture, the notice at the top left in black on white.
 colours=$(convert "$WORK/kept.png" -crop "300x16+0+10" +repage -unique-colors txt:- | grep -c -E '#FFFFFF|#000000' || true)
 [ "$colours" -eq 2 ] || fail "no notice for the picture kept at 4000 x 3000"
 pass "No: the picture is kept as it is and the saver says it is too large"
 xdotool key space
 wait_window "Vantrel Configuration" 5 || fail "the dialog did not come back after the second test"
-sleep 0.3
+wait_focus "Vantrel Configuration" || true
 xdotool key Escape
 wait_exit "$maker" 3 || fail "Exit did not end the maker"

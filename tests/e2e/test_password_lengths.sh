@@ -15,14 +15,13 @@ xdotool mousemove 1000 700
 launch "$WORK/lines.scr" /c
 setup=$LAUNCHED
 wait_window "Screen Saver Setup" || fail "the made saver's /c shows no setup dialog"
-sleep 0.3
+wait_focus "Screen Saver Setup" || true
 xdotool key Tab space            # to "Password Protected", and check it
-sleep 0.2
 
 # Too long: a message box over the dialog, which stays; nothing is stored.
 xdotool key alt+s
 wait_window "Change Password" || fail "Set Password opened no dialog"
-sleep 0.3
+wait_focus "Change Password" || true
 xdotool type --delay 5 "$too_long"
 xdotool key Tab
 xdotool type --delay 5 "$too_long"
@@ -31,10 +30,11 @@ for i in $(seq 40); do [ "$(window_count "Change Password")" -eq 2 ] && break; s
 [ "$(window_count "Change Password")" -eq 2 ] || fail "a 41-character password got no message"
 screenshot "$WORK/too-long.png"
 xdotool key Return               # the message's OK
-sleep 0.3
+wait_until '[ "$(window_count "Change Password")" -eq 1 ]' || true
 [ "$(window_count "Change Password")" -eq 1 ] || fail "the change-password dialog did not stay after the message"
 xdotool key Escape
-sleep 0.3
+wait_gone "Change Password" || true
+wait_focus "Screen Saver Setup" || true
 [ "$(window_count "Change Password")" -eq 0 ] || fail "Escape did not close the change-password dialog"
 grep -q "^Password=." "$ini" 2>/dev/null && fail "a refused password was stored: $(cat "$ini")"
 pass "a password longer than 40 characters is refused with a message and not stored"
@@ -42,13 +42,14 @@ pass "a password longer than 40 characters is refused with a message and not sto
 # Twenty characters, more than either field shows, typed twice.
 xdotool key alt+s
 wait_window "Change Password" || fail "Set Password opened no dialog the second time"
-sleep 0.3
+wait_focus "Change Password" || true
 xdotool type --delay 5 "$password"
 xdotool key Tab
 xdotool type --delay 5 "$password"
 screenshot "$WORK/change.png"
 xdotool key Return
-sleep 0.5
+wait_gone "Change Password" || true
+wait_focus "Screen Saver Setup" || true
 [ "$(window_count "Change Password")" -eq 0 ] || fail "the change-password dialog stayed open"
 xdotool key alt+o                # OK of the setup
 wait_exit "$setup" 3 || fail "OK did not close the setup dialog"
@@ -62,16 +63,16 @@ pass "the setup dialog stores the code of the whole 20-character password"
 launch "$WORK/lines.scr"
 saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
-sleep 0.5
+wait_grabbed || true
 xdotool key a
 wait_window "Long Lines" 3 || fail "no password prompt"
-sleep 0.3
+wait_focus "Long Lines" || true
 xdotool type --delay 5 "${password:0:14}"
 xdotool key Return
 sleep 0.6
 alive "$saver" || fail "the first 14 characters ended the saver"
 wait_window "Long Lines" 3 || fail "the prompt did not come back after a wrong password"
-sleep 0.3
+wait_focus "Long Lines" || true
 xdotool type --delay 5 "$password"
 screenshot "$WORK/prompt.png"
 xdotool key Return

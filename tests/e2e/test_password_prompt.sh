@@ -69,7 +69,7 @@ pass "the right password ends the saver with exit code 0"
 printf '[ScreenSaver]\r\nPassword=kiC\r\n[Screen Saver.Vantrel 1.5]\r\nPWProtected=0\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
 launch "$MASTER"
 wait_window Vantrel || fail "no saver window"
-sleep 0.5
+wait_grabbed || true
 xdotool key a
 wait_exit "$LAUNCHED" 2 || fail "an unprotected saver did not end on a key"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"

@@ -26,8 +26,7 @@ trimmed() { convert "$1" -bordercolor "$GREEN" -border 1 -trim -format '%wx%h%O'
 xdotool mousemove 5 5
 launch "$WORK/png.scr"
 wait_window Vantrel || fail "no saver window"
-sleep 0.4
-screenshot "$WORK/first.png"
+wait_shot "$WORK/first.png" '[ "$(not_colour "$WORK/first.png" 0,128,0)" -gt 0 ]' || true
 [ "$(pixel "$WORK/first.png" 0 0)" = "0,128,0" ] || fail "the background is not the saver's colour"
 read -r size x y <<<"$(trimmed "$WORK/first.png")"
 w=${size%x*}; h=${size#*x}

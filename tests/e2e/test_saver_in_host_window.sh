@@ -165,7 +165,7 @@ for arguments in --root -root; do
 done
 launch env -u XSCREENSAVER_WINDOW "$MASTER" --root
 wait_window Vantrel || fail "--root without XSCREENSAVER_WINDOW showed no full-screen saver"
-sleep 0.5
+wait_grabbed || true
 xdotool key a
 wait_exit "$LAUNCHED" 2 || fail "the full-screen saver did not end on a key"
 pass "--root without XSCREENSAVER_WINDOW runs the full-screen saver"
@@ -185,7 +185,7 @@ pass "Xft.dpi 192 and QT_SCALE_FACTOR=2: the child is exactly the host's size"
 # lock goes with it.
 launch "$WORK/hills.scr"
 wait_window Vantrel || fail "no full-screen saver"
-sleep 0.5
+wait_grabbed || true
 xdotool key a
 wait_window "Green Hills" || fail "the full-screen made saver asked for no password"
 kill -TERM "$LAUNCHED"

@@ -12,8 +12,15 @@ trimmed() { convert "$1" -bordercolor 'rgb(192,192,192)' -border 1 -trim -format
 xdotool mousemove 5 5
 launch "$MASTER"
 wait_window Vantrel || fail "no saver window"
-sleep 0.4
-screenshot "$WORK/first.png"
+# at_centre FILE: the picture shows near the centre (where it starts playing once its frames
+# are computed; while they are, it jumps about).
+at_centre() {
+  local size x y w h
+  read -r size x y <<<"$(trimmed "$1")"
+  w=${size%x*}; h=${size#*x}
+  [ "$w" -gt 1 ] && [ $((x - 1 + w / 2 > 412 && x - 1 + w / 2 < 612)) -eq 1 ] && [ $((y - 1 + h / 2 > 284 && y - 1 + h / 2 < 484)) -eq 1 ]
+}
+wait_shot "$WORK/first.png" 'at_centre "$WORK/first.png"' || true
 read -r size x y <<<"$(trimmed "$WORK/first.png")"
 w=${size%x*}; h=${size#*x}
 # By now an effect may be playing: the frame is never larger than the picture.
@@ -55,8 +62,7 @@ head -c "$(stat -c %s "$BUILD/vantrel.part")" "$MASTER" > "$WORK/no-picture"
 chmod +x "$WORK/no-picture"
 launch "$WORK/no-picture"
 wait_window Vantrel || fail "no window for the saver without a picture"
-sleep 0.5
-screenshot "$WORK/missing.png"
+wait_shot "$WORK/missing.png" 'has_text "$WORK/missing.png" 10' || true
 has_text "$WORK/missing.png" 10 || fail "no ' Can not find: ' notice at the top"
 [ "$(colours_in "$WORK/missing.png" 300 100 700 600)" = "1" ] || fail "something besides the notice is drawn"
 xdotool key q
@@ -69,8 +75,8 @@ make_picture "$WORK/deep.bmp" 24
 for bits in 8 24; do
   VANTREL_DISPLAY_BITS=$bits launch "$WORK/deep.scr"
   wait_window Vantrel || fail "no window for the 24-bit saver"
-  sleep 0.5
-  screenshot "$WORK/deep-$bits.png"
+  # Until the first tick has drawn the notice or the picture.
+  wait_shot "$WORK/deep-$bits.png" 'has_text "$WORK/deep-$bits.png" 30 || [ "$(not_colour "$WORK/deep-$bits.png" 192,192,192 300x300+362+234)" -gt 0 ]' || true
   xdotool key q
   wait_exit "$LAUNCHED" 2 || fail "the 24-bit saver did not end"
 done

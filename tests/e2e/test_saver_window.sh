@@ -8,7 +8,7 @@ for input in "key a" "click 1" "click 3" "key alt+x"; do
   xdotool mousemove 50 50
   launch "$MASTER"
   wait_window Vantrel || fail "no saver window ($input)"
-  sleep 0.5
+  wait_grabbed || fail "the saver did not take the input ($input)"
   xdotool $input
   wait_exit "$LAUNCHED" 1 || fail "the saver did not end on '$input'"
   [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after '$input'"
@@ -19,8 +19,8 @@ done
 xdotool mousemove 10 10
 launch "$MASTER"
 wait_window Vantrel || fail "no saver window"
-sleep 1
-screenshot "$WORK/cover.png"
+wait_grabbed || fail "the saver did not take the input"
+wait_pixel "$WORK/cover.png" 799 599 192,192,192 || true
 for xy in "0 0" "799 0" "0 599" "799 599" "400 0" "0 300" "799 300" "400 599"; do
   [ "$(pixel "$WORK/cover.png" $xy)" = "192,192,192" ] || fail "pixel $xy is $(pixel "$WORK/cover.png" $xy)"
 done

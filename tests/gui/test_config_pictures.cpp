@@ -113,14 +113,18 @@ TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
 {
     choose("palette.png");
     const auto before = state().selectedImageBitmap;
-    for (const char* bad : {"text.png", "truncated.png", "huge.png"}) {
-        SCOPED_TRACE(bad);
+    testsupport::TempDir bad;
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const std::string path = (bad / b.name).string();
+        testsupport::writeFile(path, b.bytes);
         opened.clear();
         whenBoxOpensClick(IDOK);
-        choose(bad);
+        dialogs.openAnswers.push_back(path);
+        click(103);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].caption, "Unable to use the picture");
-        EXPECT_NE(opened[0].text.find(bad), std::string::npos) << opened[0].text;
+        EXPECT_NE(opened[0].text.find(path), std::string::npos) << opened[0].text;
         EXPECT_EQ(state().selectedImagePath, picture("palette.png"));
         EXPECT_EQ(state().selectedImageBitmap, before);
     }

@@ -10,6 +10,7 @@
 #include "platform/events/EventLoop.h"
 #include "core/ProgramState.h"
 #include "support/RunningMaster.h"
+#include "support/ScriptedRandom.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 
@@ -28,12 +29,6 @@
 namespace prompttest {
 
 using namespace vantrel;
-
-class ZeroRandom : public RandomSource {
-public:
-    int below(int) override { return 0; }
-    void reseed() override {}
-};
 
 using testsupport::Later;
 
@@ -78,7 +73,7 @@ protected:
     SaverWindow& open()
     {
         SaverWindow::Options options;
-        options.random = std::make_unique<ZeroRandom>();
+        options.random = std::make_unique<testsupport::ScriptedRandom>();
         options.waitMessage = [] {};
         window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
         EXPECT_TRUE(window->create());

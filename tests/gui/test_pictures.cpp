@@ -128,24 +128,9 @@ TEST(Pictures, APalettePictureKeepsItsColoursAndIndices)
     }
 }
 
+// The files themselves are in the shared list of bad pictures, below: here what is no file.
 TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
 {
-    const struct {
-        const char* file;
-        const char* says;
-    } bad[] = {
-        {"truncated.png", "cut short"},
-        {"garbage.jpg", "cut short"},
-        {"text.png", "not a picture"},
-        {"huge.png", "30000 x 30000"},
-        {"empty.jpg", "not a picture"},
-    };
-    for (const auto& b : bad) {
-        SCOPED_TRACE(b.file);
-        const auto opened = ChosenPicture::open((pictures() / b.file).string());
-        EXPECT_FALSE(opened.picture);
-        EXPECT_NE(opened.problem.find(b.says), std::string::npos) << opened.problem;
-    }
     EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not a regular file"), std::string::npos);
     EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()).picture);
 }

@@ -5,6 +5,7 @@
 #include "platform/events/EventLoop.h"
 #include "core/ProgramState.h"
 #include "support/RunningMaster.h"
+#include "support/ScriptedRandom.h"
 #include "support/ScopedWindowsDirectory.h"
 #include "support/TestSupport.h"
 #include "unit/test_effect_support.h"
@@ -22,19 +23,7 @@ using platform::pixelOf;
 
 namespace {
 
-class ScriptedRandom : public RandomSource {
-public:
-    int below(int n) override
-    {
-        if (script.empty())
-            return 0;
-        const int v = script.front();
-        script.pop_front();
-        return std::min(v, std::max(n - 1, 0));
-    }
-    void reseed() override {}
-    std::deque<int> script;
-};
+using testsupport::ScriptedRandom;
 
 class SaverWindowTest : public ::testing::Test {
 protected:

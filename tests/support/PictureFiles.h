@@ -240,12 +240,25 @@ inline Bytes gifOnCanvas(std::uint16_t width, std::uint16_t height)
     return gif;
 }
 
-// Files cut short at a third, at two thirds and before their last byte (bitmaps within their
-// pixel data), a PNG whose chunk claims more than the file holds or any chunk may, and GIF
-// canvases too large for a picture or a bitmap.
+// Every picture the maker and the tools must refuse: files cut short at a third, at two thirds
+// and before their last byte (bitmaps within their pixel data), a PNG whose chunk claims more
+// than the file holds or any chunk may, GIF canvases too large for a picture or a bitmap, and
+// the folder's own damaged, huge, empty and no-picture files.
 inline std::vector<BadPicture> badPictures()
 {
     std::vector<BadPicture> bad;
+    const struct {
+        const char* file;
+        const char* says;
+    } unusable[] = {
+        {"truncated.png", "cut short"},
+        {"garbage.jpg", "cut short"},
+        {"text.png", "it is not a picture this program can read"},
+        {"huge.png", "30000 x 30000 pixels"},
+        {"empty.jpg", "it is not a picture this program can read"},
+    };
+    for (const auto& u : unusable)
+        bad.push_back({u.file, testsupport::readFile(pictures() / u.file), u.says});
     const struct {
         const char* file;
         std::size_t dataStart; // where cutting begins to count

@@ -1,4 +1,6 @@
 #include "display/AnimationTick.h"
+#include "support/QuietHost.h"
+#include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +14,8 @@ using platform::Size;
 
 namespace {
 
-// Random numbers as a test scripts them; an unscripted draw gives 0, which starts nothing.
-class ScriptedRandom : public RandomSource {
-public:
-    int below(int n) override
-    {
-        asked.push_back(n);
-        if (script.empty())
-            return 0;
-        const int v = script.front();
-        script.pop_front();
-        return v;
-    }
-    void reseed() override { ++reseeds; }
-
-    std::deque<int> script;
-    std::vector<int> asked;
-    int reseeds = 0;
-};
-
-class NoHost : public AnimationTick::Host {
-public:
-    platform::Rect PaintNotices() override { return {}; }
-    void RealizeImagePalette() override {}
-};
+using testsupport::QuietHost;
+using testsupport::ScriptedRandom;
 
 class TickTest : public ::testing::Test {
 protected:
@@ -63,7 +43,7 @@ protected:
         tick.startPlaying(ready().client, {294, 82});
     }
 
-    NoHost host;
+    QuietHost host;
     ScriptedRandom random;
     std::uint32_t now = 1000;
     AnimationTick tick{host, random, [this] { return now; }};
@@ -228,7 +208,7 @@ TEST_F(TickTest, VelocityChangesAtRandomOnceTheFramesAreReady)
     tick.decide(ready());
     EXPECT_EQ(tick.velocity(), (Point{-2, 1}));
 
-    NoHost quiet;
+    QuietHost quiet;
     ScriptedRandom r;
     AnimationTick fresh(quiet, r, [] { return 0u; });
     r.script = {5, 3, 3};
@@ -253,7 +233,7 @@ TEST_F(TickTest, BouncesOffEveryEdge)
         {{0, 0, 400, 300}, {-2, -2}, 60, {66, 10}, {2, 2}},         // off the left and the top
     };
     for (const Case& c : cases) {
-        NoHost quiet;
+        QuietHost quiet;
         ScriptedRandom r;
         AnimationTick t(quiet, r, [] { return 0u; });
         TickInputs in = ready();

@@ -4,6 +4,7 @@
 
 #include "display/AnimationTick.h"
 #include "platform/windows/Window.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@ using platform::pixelOf;
 
 namespace {
 
-class SeededRandom : public RandomSource {
-public:
-    int below(int n) override
-    {
-        state = state * 1103515245u + 12345u;
-        return n > 0 ? int((state >> 8) % std::uint32_t(n)) : 0;
-    }
-    void reseed() override {}
-    std::uint32_t state = 7;
-};
+using testsupport::SeededRandom;
 
 // Notices as a band of colour at the top left.
 class BandHost : public AnimationTick::Host {

@@ -185,8 +185,6 @@ TEST(VantrelFrames, TakesThePicturesTheMakerTakes)
         {{"--background", "0,0,255", (pictures / "alpha.webp").string(), (dir / "webp").string()}, 0, "wrote 24 frames"},
         {{(pictures / "large.png").string(), (dir / "large").string()}, 2, "--fit scales it down"},
         {{"--fit", (pictures / "large.png").string(), (dir / "fitted").string()}, 0, "wrote 24 frames"},
-        {{(pictures / "text.png").string(), (dir / "text").string()}, 2, "not a picture this program can read"},
-        {{(pictures / "huge.png").string(), (dir / "huge").string()}, 2, "30000 x 30000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

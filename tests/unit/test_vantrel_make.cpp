@@ -403,20 +403,13 @@ TEST_F(VantrelMakeTest, ALargePictureIsScaledOnlyWithFit)
     EXPECT_EQ(tail().pixels->size(), (platform::Size{316, 316}));
 }
 
+// Asked to fit, a bad picture is refused all the same.
 TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
 {
-    const struct {
-        const char* file;
-        const char* says;
-    } bad[] = {
-        {"truncated.png", "cut short"},
-        {"garbage.jpg", "cut short"},
-        {"text.png", "not a picture this program can read"},
-        {"huge.png", "30000 x 30000 pixels"},
-    };
-    for (const auto& b : bad) {
-        SCOPED_TRACE(b.file);
-        const auto path = (picturetest::pictures() / b.file).string();
+    for (const auto& b : picturetest::badPictures()) {
+        SCOPED_TRACE(b.name);
+        const auto path = (pictures / b.name).string();
+        writeFile(path, b.bytes);
         const auto out = dir / "bad.scr";
         const auto result = run({"--fit", path, out.string()});
         EXPECT_EQ(result.exitCode, 2);
