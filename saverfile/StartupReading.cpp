@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace vantrel {
@@ -82,19 +81,12 @@ bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
     return true;
 }
 
-void ReadSaverFile(const SaverFileLayout& layout)
-{
-    SaverFileError error;
-    if (!TryReadSaverFile(layout, error))
-        FatalRunTimeError(state().moduleFileName, error);
-}
-
-void FatalRunTimeError(const std::string& path, const SaverFileError& error)
+int ReportRunTimeError(const std::string& path, const SaverFileError& error)
 {
     std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.errorNumber, path.c_str(),
                  error.reason.c_str());
     std::fflush(stderr);
-    std::_Exit(error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1);
+    return error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1;
 }
 
 }

@@ -98,7 +98,7 @@ int RunProgram(const std::vector<std::string>& arguments)
     // it for its whole life; a setup takes it only for each test run. In a host's window the
     // host keeps one saver per monitor, and a preview runs beside the full-screen saver, so no
     // lock is taken there.
-    static std::optional<platform::InstanceLock> saverLock;
+    std::optional<platform::InstanceLock> saverLock;
     const bool locks = !host.window;
     if (locks && s.runMode == RunMode::ShowSaver)
         takeSaverLock(saverLock, s.moduleFileName);
@@ -106,9 +106,10 @@ int RunProgram(const std::vector<std::string>& arguments)
     SaverFileError error;
     const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
     if (!layout)
-        FatalRunTimeError(s.moduleFileName, error);
+        return ReportRunTimeError(s.moduleFileName, error);
     SaverFileLayout::setRunning(*layout);
-    ReadSaverFile(*layout);
+    if (!TryReadSaverFile(*layout, error))
+        return ReportRunTimeError(s.moduleFileName, error);
 
     platform::GuiSession gui;
     do {
@@ -116,8 +117,14 @@ int RunProgram(const std::vector<std::string>& arguments)
         const bool testRun = s.runMode == RunMode::TestSaver;
         if (locks && testRun)
             takeSaverLock(saverLock, s.moduleFileName);
+        // Second-instance rule: a saver never starts while another saver of the same saver file
+        // runs on the same display, so two never share a screen.
+        if (inSaverSet(s.runMode) && saverLock && saverLock->previousInstance()) {
+            std::fprintf(stderr, "%s: this saver is already running on this display\n", s.programName().c_str());
+            return 0;
+        }
         {
-            SaverApplication application(saverLock && saverLock->previousInstance(), host.window);
+            SaverApplication application(host.window);
             application.setShowCommand(platform::ShowCommand::Hide);
             const int code = application.run();
             // A saver that cannot show its window says so: an idle watcher must not count it as run.

@@ -122,7 +122,7 @@ inline void runPass(std::function<void(platform::Window&)> act)
     auto& s = vantrel::state();
     s.useBuiltInImage = s.selectedImagePath.empty();
     PassDriver driver(std::move(act));
-    vantrel::SaverApplication application(false);
+    vantrel::SaverApplication application;
     application.setShowCommand(platform::ShowCommand::Hide);
     application.run();
 }
