@@ -1,30 +1,35 @@
 #include "shell/SaverApplication.h"
 
-#include "config/ConfigurationDialog.h"
 #include "display/SaverWindow.h"
-#include "core/ProgramState.h"
 
 namespace vantrel {
 
-SaverApplication::SaverApplication(std::optional<std::uint32_t> host)
-    : IdleApplication("Vantrel", state().idleTickInterval), host_(host)
+SaverApplication::SaverApplication(SaverContent& content, PictureChoice& picture, RunMode mode,
+                                   std::optional<std::uint32_t> host)
+    : IdleApplication("Vantrel", IdleTickInterval), content_(content), picture_(picture), mode_(mode), host_(host)
 {
 }
 
 std::unique_ptr<platform::Window> SaverApplication::ChooseMainWindow()
 {
-    auto& s = state();
-    s.idleTickInterval = 0;
-    if (inSaverSet(s.runMode)) {
+    if (inSaverSet(mode_)) {
         SaverWindow::Options options;
         options.host = host_;
-        auto window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
-        if (s.runMode == RunMode::TestSaver)
-            s.runMode = RunMode::Configure;
-        return window;
+        options.idleTickInterval = IdleTickInterval;
+        return std::make_unique<SaverWindow>(nullptr, "Vantrel", content_, std::move(options));
     }
-    // Its construction sets RunMode to ShowSaver: closing it ends the program unless Test runs.
-    return std::make_unique<ConfigurationDialog>(nullptr, ConfigurationDialog::templateFor(s.saverKind));
+    // Closing it ends the program unless Test runs.
+    return std::make_unique<ConfigurationDialog>(nullptr, ConfigurationDialog::templateFor(content_.saverKind), content_,
+                                                 picture_, choice_);
+}
+
+RunMode SaverApplication::nextRunMode() const
+{
+    switch (mode_) {
+    case RunMode::TestSaver: return RunMode::Configure;
+    case RunMode::Configure: return choice_ == ConfigurationDialog::Choice::Test ? RunMode::TestSaver : RunMode::ShowSaver;
+    default: return RunMode::ShowSaver;
+    }
 }
 
 }
