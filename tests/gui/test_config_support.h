@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the configuration dialog tests: scripted common dialogs, a fixture that
-// gives each test its own Windows directory and program-wide state, and a record of the boxes
+// gives each test its own Windows directory and saver content, and a record of the boxes
 // that open.
 
 #include "test_dialog_support.h"
