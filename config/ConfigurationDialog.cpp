@@ -2,10 +2,8 @@
 
 #include "config/AboutBox.h"
 #include "config/CustomColours.h"
-#include "config/PictureChoice.h"
 #include "config/PlacementRule.h"
 #include "config/ScreenSize.h"
-#include "core/ProgramState.h"
 #include "password/ChangePasswordDialog.h"
 #include "platform/windows/Application.h"
 #include "platform/drawing/BitmapResource.h"
@@ -21,25 +19,16 @@
 
 namespace vantrel {
 
-namespace {
-
-// The first thing construction does, ahead of the dialog's own initialisation.
-std::string_view enteringShowSaver(std::string_view templateName)
-{
-    state().runMode = RunMode::ShowSaver;
-    return templateName;
-}
-
-}
-
 std::string_view ConfigurationDialog::templateFor(SaverKind kind)
 {
     return kind == SaverKind::GeneratedSaver ? "CorpDialog" : "ConfigDialog";
 }
 
-ConfigurationDialog::ConfigurationDialog(platform::Window* parent, std::string_view templateName)
-    : Dialog(parent, enteringShowSaver(templateName)), kind_(state().saverKind)
+ConfigurationDialog::ConfigurationDialog(platform::Window* parent, std::string_view templateName, SaverContent& content,
+                                         PictureChoice& picture, Choice& choice)
+    : Dialog(parent, templateName), content_(content), picture_(picture), choice_(choice), kind_(content.saverKind)
 {
+    choice_ = Choice::Close;
     if (!isMaster())
         return; // the password controls need no objects of their own here
     artwork_.emplace();
@@ -59,7 +48,7 @@ ConfigurationDialog::~ConfigurationDialog()
     // Whichever way the dialog went, Test included: the test run and the next start see them.
     // A close through ok() or cancel() has stored them already, and said so if it failed.
     if (isMaster() && !effectKeysStored_)
-        WriteEffectKeys();
+        WriteEffectKeys(content_);
 }
 
 void ConfigurationDialog::setupWindow()
@@ -78,10 +67,10 @@ void ConfigurationDialog::setupWindow()
     if (platform::Application* application = platform::Application::current())
         application->setShowCommand(platform::ShowCommand::Show);
     if (!isMaster()) {
-        if (ReadProtection() != 0)
+        if (ReadProtection(content_.settingsSection) != 0)
             setChecked(ProtectedId, true);
         enableItem(SetPasswordId, isChecked(ProtectedId));
-        setItemText(DescriptionId, state().saverDescription);
+        setItemText(DescriptionId, content_.saverDescription);
     }
 }
 
@@ -98,7 +87,7 @@ void ConfigurationDialog::drawItem(const platform::DrawItemStruct& item)
 {
     if (!isMaster())
         return;
-    auto& s = state();
+    const SaverContent& s = content_;
     // By the id alone: every request repaints the whole item.
     switch (item.controlId) {
     case LogoId: logo_->DrawLogo(item); break;
@@ -115,7 +104,7 @@ void ConfigurationDialog::drawItem(const platform::DrawItemStruct& item)
 
 void ConfigurationDialog::command(int id, int notification)
 {
-    auto& s = state();
+    SaverContent& s = content_;
     if (isMaster()) {
         switch (id) {
         case ImageCommand: chooseImage(); return;
@@ -126,10 +115,10 @@ void ConfigurationDialog::command(int id, int notification)
         case TestCommand:
             if (!screenCanBeHeld())
                 return; // the dialog stays: a test run here would cover nothing
-            s.runMode = RunMode::TestSaver;
+            choice_ = Choice::Test;
             ok();
             return;
-        case SaveCommand: GenerateSaver(this); return;
+        case SaveCommand: GenerateSaver(this, content_); return;
         case AboutCommand: showAbout(); return;
         default: break;
         }
@@ -160,7 +149,7 @@ void ConfigurationDialog::ok()
 {
     if (isMaster()) {
         storeEffectKeys();
-    } else if (!WriteProtection(isChecked(ProtectedId))) {
+    } else if (!WriteProtection(content_.settingsSection, isChecked(ProtectedId))) {
         // The user switched protection on or off and expects it to hold: nothing closes on a
         // setting that was not stored.
         platform::MessageBox::show(this, "The password protection setting could not be stored in "
@@ -182,7 +171,7 @@ void ConfigurationDialog::storeEffectKeys()
     effectKeysStored_ = true;
     // The choices still hold for this run (a test run shows them); the user hears that the
     // next start will not know them.
-    if (!WriteEffectKeys())
+    if (!WriteEffectKeys(content_))
         platform::MessageBox::show(this, "The effect choices could not be stored in " + TakeWriteFailure()
                 + ".\r\rThey hold until the maker is closed.", "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
 }
@@ -197,7 +186,7 @@ void ConfigurationDialog::describeArtwork()
     describeItem(AlterationsFrameId, ItemRole::Frame, "Alterations");
     describeItem(TestingFrameId, ItemRole::Frame, "Testing and Storage");
     describeItem(UntitledFrameId, ItemRole::Frame, "");
-    const auto& s = state();
+    const SaverContent& s = content_;
     const struct {
         int id;
         const char* name;
@@ -217,15 +206,15 @@ void ConfigurationDialog::toggleEffect(bool& flag, int id)
     invalidateItem(id);
 }
 
-void ConfigurationDialog::chooseImage() { PictureChoice::choose(this); }
+void ConfigurationDialog::chooseImage() { picture_.choose(this, content_); }
 
 void ConfigurationDialog::chooseBackground()
 {
     auto custom = MakeCustomColours(random_);
-    auto& colour = state().backgroundColor;
+    auto& colour = content_.backgroundColor;
     if (auto chosen = platform::CommonDialogs::chooseColor(this, colour.colorValue(), custom)) {
         colour = BackgroundColor::fromColorValue(*chosen);
-        PictureChoice::backgroundChanged();
+        picture_.backgroundChanged(content_);
     }
 }
 
@@ -238,7 +227,7 @@ void ConfigurationDialog::showAbout()
 void ConfigurationDialog::setPassword()
 {
     // Without an owner. It stores the password itself; its result is not used here.
-    ChangePasswordDialog box("NewPassword");
+    ChangePasswordDialog box(content_, "NewPassword");
     box.exec();
 }
 

@@ -2,9 +2,11 @@
 
 #include "config/ConfigArtwork.h"
 #include "config/OwnerDrawButton.h"
+#include "config/PictureChoice.h"
 #include "core/ClockSeededRandom.h"
 #include "platform/dialogs/Dialog.h"
 #include "core/Vocabulary.h"
+#include "saverfile/SaverContent.h"
 
 #include <memory>
 #include <optional>
@@ -17,8 +19,8 @@ namespace vantrel {
 // owner-drawn controls; its effect flags reach CONTROL.INI whenever it goes. For a generated
 // saver ("CorpDialog") only the password settings, stored by OK.
 //
-// Not a modal box: closing it ends the pass, and RunMode then tells the start-up loop whether
-// a test run follows.
+// Not a modal box: closing it ends the pass, and the choice it leaves tells the start-up loop
+// whether a test run follows.
 class ConfigurationDialog : public platform::Dialog {
 public:
     // Controls of the master's form.
@@ -43,9 +45,13 @@ public:
     // The template for a saver of this kind.
     static std::string_view templateFor(SaverKind kind);
 
-    // Sets RunMode to ShowSaver first, so that closing the dialog ends the program unless Test
-    // asks for a test run.
-    ConfigurationDialog(platform::Window* parent, std::string_view templateName);
+    // What the user chose by closing it: to end the program, or a test run and then the dialog again.
+    enum class Choice { Close, Test };
+
+    // The dialog works on `content` and `picture`, which outlive it. It sets `choice` to Close
+    // first, so that closing the dialog ends the program unless Test asks for a test run.
+    ConfigurationDialog(platform::Window* parent, std::string_view templateName, SaverContent& content,
+                        PictureChoice& picture, Choice& choice);
     ~ConfigurationDialog() override;
 
     platform::LResult windowProc(const platform::Message& message) override;
@@ -72,6 +78,9 @@ private:
     void setPassword();
     void storeEffectKeys();
 
+    SaverContent& content_;
+    PictureChoice& picture_;
+    Choice& choice_;
     SaverKind kind_;
     std::optional<ConfigArtwork> artwork_;
     std::unique_ptr<OwnerDrawButton> logo_;

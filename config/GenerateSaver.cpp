@@ -8,10 +8,8 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/TextCodec.h"
 #include "saverfile/SaverDescription.h"
-#include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverTargetName.h"
 #include "saverfile/SaverWriter.h"
-#include "core/ProgramState.h"
 
 #include <filesystem>
 #include <optional>
@@ -59,26 +57,26 @@ std::optional<std::string> askTarget(platform::Window* owner, const SaverWriter&
 
 }
 
-void GenerateSaver(platform::Window* owner)
+void GenerateSaver(platform::Window* owner, const SaverContent& content)
 {
-    auto& s = state();
+    const SaverContent& s = content;
     if (s.selectedImagePath.empty()) {
         // The focus is on the dialog whose Save button was just pressed.
         platform::MessageBox::show(owner, "Please select a new image first.", UnableCaption, platform::MB_OK);
         return;
     }
-    const SaverWriter writer(s.moduleFileName, SaverFileLayout::running());
+    const SaverWriter writer(s.moduleFileName, s.layout);
     const auto target = askTarget(owner, writer, s.selectedImagePath);
     if (!target)
         return;
-    const auto entry = NameSaverBox(*target).ask();
+    const auto entry = NameSaverBox(*target, s.saverDescription).ask();
     if (!entry)
         return;
     // The box let only a description through that the file keeps exactly.
     const auto description = DescribeNewSaver(platform::windows1252ToUtf8(*entry), *target);
     if (description.unkept)
         return;
-    const auto settings = SaverWriter::Settings::fromState(s, description.codes);
+    const auto settings = SaverWriter::Settings::fromContent(s, description.codes);
     const auto result = s.selectedImageBitmap.empty()
         ? writer.write(*target, s.selectedImagePath, settings)
         : writer.write(*target, s.selectedImageBitmap, settings, s.selectedImagePath);
@@ -86,7 +84,7 @@ void GenerateSaver(platform::Window* owner)
         platform::MessageBox::show(owner, platform::utf8ToWindows1252(result.message), UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    PromptDialog savedBox("SaverSaved");
+    PromptDialog savedBox("SaverSaved", s.saverDescription);
     savedBox.exec();
 }
 

@@ -22,7 +22,10 @@ std::string unkeptText(const platform::UnheldCharacter& c)
 
 }
 
-NameSaverBox::NameSaverBox(std::string saverPath) : PromptDialog("NameSaver"), saverPath_(std::move(saverPath)) {}
+NameSaverBox::NameSaverBox(std::string saverPath, std::string caption)
+    : PromptDialog("NameSaver", std::move(caption)), saverPath_(std::move(saverPath))
+{
+}
 
 void NameSaverBox::ok()
 {

@@ -13,7 +13,8 @@ namespace vantrel {
 // description, and must be kept as exactly.
 class NameSaverBox : public PromptDialog {
 public:
-    explicit NameSaverBox(std::string saverPath);
+    // `caption`: the saver's description, as every such box is captioned.
+    NameSaverBox(std::string saverPath, std::string caption);
 
 protected:
     void ok() override;

@@ -1,7 +1,5 @@
 #include "config/PictureChoice.h"
 
-#include "core/ProgramState.h"
-#include "image/ChosenPicture.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/MessageBox.h"
@@ -23,12 +21,6 @@ const std::vector<platform::FileFilter>& pictureFilters()
         {"Bitmaps", {"*.bmp"}},
     };
     return filters;
-}
-
-std::optional<ChosenPicture>& chosen()
-{
-    static std::optional<ChosenPicture> picture;
-    return picture;
 }
 
 std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
@@ -57,17 +49,15 @@ std::pair<std::string, std::string> questionFor(const ChosenPicture& picture)
     return {};
 }
 
-void makeBitmap()
+}
+
+void PictureChoice::makeBitmap(SaverContent& content) const
 {
-    auto& s = state();
-    const auto& picture = chosen();
-    auto bitmap = picture ? picture->bitmapFor(s.backgroundColor) : std::nullopt;
-    s.selectedImageBitmap = bitmap ? std::move(*bitmap) : std::vector<std::uint8_t>{};
+    auto bitmap = chosen_ ? chosen_->bitmapFor(content.backgroundColor) : std::nullopt;
+    content.selectedImageBitmap = bitmap ? std::move(*bitmap) : std::vector<std::uint8_t>{};
 }
 
-}
-
-void PictureChoice::choose(platform::Window* owner)
+void PictureChoice::choose(platform::Window* owner, SaverContent& content)
 {
     const auto path = platform::CommonDialogs::openFile(owner, ImageFilePattern, pictureFilters());
     if (!path)
@@ -86,17 +76,17 @@ void PictureChoice::choose(platform::Window* owner)
             platform::MessageBox::show(owner, "There is not enough memory to change the picture; it is kept as it is.",
                 caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
-    state().selectedImagePath = *path;
-    chosen() = std::move(opened.picture);
-    makeBitmap();
+    content.selectedImagePath = *path;
+    chosen_ = std::move(opened.picture);
+    makeBitmap(content);
 }
 
-void PictureChoice::backgroundChanged()
+void PictureChoice::backgroundChanged(SaverContent& content)
 {
-    // Only for the picture still chosen (a fresh program state has none).
-    if (chosen() && chosen()->path() != state().selectedImagePath)
-        chosen().reset();
-    makeBitmap();
+    // Only for the picture still chosen (one set in the content otherwise is not this one).
+    if (chosen_ && chosen_->path() != content.selectedImagePath)
+        chosen_.reset();
+    makeBitmap(content);
 }
 
 }

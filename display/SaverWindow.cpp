@@ -4,13 +4,10 @@
 #include "effects/FrameMap.h"
 #include "effects/FramePicking.h"
 #include "image/ImageLoader.h"
-#include "password/DismissHandling.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/Keyboard.h"
 #include "platform/events/EventLoop.h"
-#include "saverfile/SaverFileLayout.h"
-#include "core/ProgramState.h"
 
 #include <algorithm>
 
@@ -34,13 +31,17 @@ bool keymapBreaksGrabs()
 
 }
 
-SaverWindow::SaverWindow(Window* parent, std::string title) : SaverWindow(parent, std::move(title), Options{}) {}
+SaverWindow::SaverWindow(Window* parent, std::string title, const SaverContent& content)
+    : SaverWindow(parent, std::move(title), content, Options{})
+{
+}
 
-SaverWindow::SaverWindow(Window* parent, std::string title, Options options)
-    : SaverWindowBase(parent, std::move(title), options.host),
+SaverWindow::SaverWindow(Window* parent, std::string title, const SaverContent& content, Options options)
+    : SaverWindowBase(parent, std::move(title), options.host), content_(content),
       random_(options.random ? std::move(options.random) : std::make_unique<ClockSeededRandom>()),
       waitMessage_(options.waitMessage ? std::move(options.waitMessage) : [] { EventLoop::current().waitMessage(); }),
-      enabled_(state().enabledEffects()), tick_(*this, *random_, now)
+      idleTickInterval_(options.idleTickInterval), enabled_(content.enabledEffects()), dismissal_(content),
+      tick_(*this, *random_, now)
 {
 }
 
@@ -82,7 +83,7 @@ void SaverWindow::setupWindow()
     imageMissing_ = !LoadImage();
     noEffectEnabled_ = enabled_.empty();
     // In a host's window the host owns input and locking; the keymap is looked at once.
-    guardsPassword_ = !host() && PasswordProtected();
+    guardsPassword_ = !host() && dismissal_.isProtected();
     // A password is typed only into this screen: no other program may see a key meanwhile.
     Keyboard::keepFromOthers(guardsPassword_);
     grabBreakKeys_ = guardsPassword_ && keymapBreaksGrabs();
@@ -95,7 +96,7 @@ void SaverWindow::setupWindow()
     // The screen takes the first paint's colour the moment the window shows.
     tick_.makeBackground(drawing());
     setBackdrop(windowDC_->resolve(tick_.backgroundBrush().color()));
-    if (state().idleTickInterval == 0)
+    if (idleTickInterval_ == 0)
         setTimer(AnimationTimer, 1);
     // A host stacks its own window; the saver only fills it.
     if (!host())
@@ -109,10 +110,10 @@ bool SaverWindow::LoadImage()
         loadProblem_ = ImageProblem::OutOfMemory;
         return false;
     }
-    const ProgramState& s = state();
-    const std::string& path = s.useBuiltInImage ? s.moduleFileName : s.selectedImagePath;
-    const std::uint64_t start = s.useBuiltInImage ? SaverFileLayout::running().imageTailOffset() : 0;
-    LoadOutcome outcome = !s.useBuiltInImage && !s.selectedImageBitmap.empty()
+    const SaverContent& s = content_;
+    const std::string& path = s.useBuiltInImage() ? s.moduleFileName : s.selectedImagePath;
+    const std::uint64_t start = s.useBuiltInImage() ? s.layout.imageTailOffset() : 0;
+    LoadOutcome outcome = !s.useBuiltInImage() && !s.selectedImageBitmap.empty()
         ? ImageLoader::fromFileBytes(s.selectedImageBitmap, *paletteBuffer_)
         : ImageLoader::LoadImage(path, start, *paletteBuffer_);
     loadProblem_ = outcome.problem;
@@ -175,22 +176,31 @@ LResult SaverWindow::windowProc(const Message& message)
 void SaverWindow::onDismissRequest()
 {
     // In a host's window the host owns input and locking: no prompt is ever the saver's.
-    if (!host())
-        HandleDismissRequest(*this);
+    if (!host() && dismissal_.HandleDismissRequest(*this))
+        post(WM_CLOSE);
 }
 
-bool SaverWindow::canClose() { return host() || PasswordPermitsClose(); }
+bool SaverWindow::canClose() { return host() || dismissal_.permitsClose(); }
 
 void SaverWindow::dismissalHook()
 {
-    if (windowDC_ && DismissalHook({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
-        wiped();
+    // After a failed prompt: wipe the screen and ask again.
+    if (!windowDC_ || !dismissal_.repromptPending())
+        return;
+    fillBackground();
+    post(saverkit::DismissRequest);
+    wiped();
 }
 
 void SaverWindow::keepPromptOnTop()
 {
-    if (windowDC_ && KeepPromptOnTop({*this, *windowDC_, tick_.backgroundBrush(), clientRect()}))
-        wiped();
+    if (!windowDC_ || !dismissal_.promptLostInput())
+        return;
+    bringToTop();
+    fillBackground();
+    if (Window* prompt = dismissal_.promptWindow())
+        prompt->bringToTop();
+    wiped();
 }
 
 void SaverWindow::wiped()
@@ -237,7 +247,7 @@ void SaverWindow::Tick()
         return; // not set up
     dismissalHook();
     followKeyboard();
-    const bool idleDriven = state().idleTickInterval > 0;
+    const bool idleDriven = idleTickInterval_ > 0;
     if (idleDriven) {
         startOrComputeFrames();
         keepPromptOnTop();
@@ -261,7 +271,7 @@ void SaverWindow::Tick()
 AnimationTick::Drawing SaverWindow::drawing()
 {
     return {*windowDC_, *sourceDC_, frameTable_.playRow(), imagePalette_ ? &*imagePalette_ : nullptr,
-        state().backgroundColor, source_ && source_->bitCount() == 24};
+        content_.backgroundColor, source_ && source_->bitCount() == 24};
 }
 
 void SaverWindow::onResized()
@@ -277,7 +287,7 @@ void SaverWindow::onResized()
 void SaverWindow::followKeyboard()
 {
     // A prompt up means a password is asked, whatever the settings said at the start.
-    const bool watch = guardsPassword_ || (!host() && state().promptShowing);
+    const bool watch = guardsPassword_ || (!host() && dismissal_.promptShowing());
     const bool elsewhere = watch && Keyboard::heldElsewhere();
     if (elsewhere == keyboardElsewhere_)
         return;
@@ -323,7 +333,7 @@ NoticeFacts SaverWindow::noticeFacts() const
     }
     facts.displayOver8Bits = displayOver8Bits_;
     // A saver whose own picture cannot be read names its own file: an empty name tells nothing.
-    facts.imagePath = state().useBuiltInImage ? state().moduleFileName : state().selectedImagePath;
+    facts.imagePath = content_.useBuiltInImage() ? content_.moduleFileName : content_.selectedImagePath;
     facts.keyboardHeldElsewhere = keyboardElsewhere_;
     facts.grabBreakKeys = grabBreakKeys_;
     return facts;

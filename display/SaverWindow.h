@@ -11,7 +11,9 @@
 #include "image/PaletteBuffer.h"
 #include "image/SourceImage.h"
 #include "platform/drawing/DeviceContext.h"
+#include "password/DismissHandling.h"
 #include "platform/drawing/Palette.h"
+#include "saverfile/SaverContent.h"
 #include "saverkit/IdleApplication.h"
 
 #include <functional>
@@ -38,10 +40,15 @@ public:
         std::function<void()> waitMessage;
         // A host program's X window to draw inside, instead of the full screen.
         std::optional<std::uint32_t> host;
+        // The application's idle tick interval: 0, the window's timer drives the Tick.
+        std::int16_t idleTickInterval = 0;
     };
 
-    SaverWindow(platform::Window* parent, std::string title);
-    SaverWindow(platform::Window* parent, std::string title, Options options);
+    // Shows `content`'s picture, colour and effects; `content` must outlive the window.
+    SaverWindow(platform::Window* parent, std::string title, const SaverContent& content);
+    SaverWindow(platform::Window* parent, std::string title, const SaverContent& content, Options options);
+    SaverWindow(platform::Window*, std::string, SaverContent&&) = delete;
+    SaverWindow(platform::Window*, std::string, SaverContent&&, Options) = delete;
     ~SaverWindow() override;
 
     platform::LResult windowProc(const platform::Message& message) override;
@@ -67,6 +74,7 @@ public:
     const FrameTable& frameTable() const { return frameTable_; }
     const EffectFrameGenerator* generator() const { return generator_.get(); }
     const AnimationTick& animation() const { return tick_; }
+    const DismissHandling& dismissal() const { return dismissal_; }
 
     // What the notices tell, as the window knows it after its set-up.
     NoticeFacts noticeFacts() const;
@@ -101,9 +109,12 @@ private:
     void yieldProcessor() override;
     void framesCompleted() override;
 
+    const SaverContent& content_;
     std::unique_ptr<RandomSource> random_;
     std::function<void()> waitMessage_;
+    std::int16_t idleTickInterval_;
     EffectSet enabled_;
+    DismissHandling dismissal_;
 
     std::optional<PaletteBuffer> paletteBuffer_;
     std::optional<SourceImage> source_;

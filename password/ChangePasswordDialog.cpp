@@ -3,16 +3,18 @@
 #include "password/PasswordCode.h"
 #include "platform/dialogs/MessageBox.h"
 #include "saverfile/SettingsStore.h"
-#include "core/ProgramState.h"
 
 namespace vantrel {
 
-ChangePasswordDialog::ChangePasswordDialog(std::string_view templateName) : Dialog(nullptr, templateName) {}
+ChangePasswordDialog::ChangePasswordDialog(SaverContent& content, std::string_view templateName)
+    : Dialog(nullptr, templateName), content_(content)
+{
+}
 
 void ChangePasswordDialog::setupWindow()
 {
     Dialog::setupWindow();
-    const bool oldRequired = state().oldPasswordRequired;
+    const bool oldRequired = content_.oldPasswordRequired;
     enableOldFields(oldRequired);
     enableNewFields(!oldRequired);
 }
@@ -30,7 +32,7 @@ void ChangePasswordDialog::command(int id, int notification)
 
 void ChangePasswordDialog::ok()
 {
-    ProgramState& s = state();
+    SaverContent& s = content_;
     oldText_ = entry(OldEntryId);
     newText_ = entry(NewEntryId);
     retypedText_ = entry(RetypeEntryId);

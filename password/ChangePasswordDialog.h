@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs/Dialog.h"
+#include "saverfile/SaverContent.h"
 
 #include <cstddef>
 #include <string>
@@ -34,8 +35,9 @@ public:
     static constexpr std::string_view NotKeptText =
         "The value for New Password cannot be stored as it is.\r\rChange or add a character, and then try again.";
 
-    // Such a box has no parent window; "NewPassword" is its template.
-    explicit ChangePasswordDialog(std::string_view templateName = "NewPassword");
+    // Such a box has no parent window; "NewPassword" is its template. The password it stores is
+    // `content`'s too, which must outlive the box.
+    explicit ChangePasswordDialog(SaverContent& content, std::string_view templateName = "NewPassword");
 
 protected:
     void setupWindow() override;
@@ -47,6 +49,7 @@ private:
     void enableNewFields(bool enable);
     std::string entry(int id) const;
 
+    SaverContent& content_;
     std::string oldText_;
     std::string newText_;
     std::string retypedText_;

@@ -2,85 +2,65 @@
 
 #include "password/PasswordCode.h"
 #include "password/PromptDialog.h"
-#include "platform/dialogs/Controls.h"
 #include "saverfile/SettingsStore.h"
-#include "core/ProgramState.h"
-#include "saverkit/DismissRequest.h"
 
 namespace vantrel {
 
-namespace {
+DismissHandling::DismissHandling(const SaverContent& content) : content_(content) {}
 
-bool passwordOwed()
+bool DismissHandling::passwordOwed() const { return !content_.storedPasswordCode.empty() && !passwordAccepted_; }
+
+bool DismissHandling::HandleDismissRequest(const platform::Window& saverWindow)
 {
-    const ProgramState& s = state();
-    return !s.storedPasswordCode.empty() && !s.passwordAccepted;
-}
-
-}
-
-void HandleDismissRequest(platform::Window& saverWindow)
-{
-    ProgramState& s = state();
-    s.repromptPending = false;
-    if (!PasswordProtected() || s.promptShowing) {
-        // Queued requests handled under the prompt land here: the close query refuses them.
-        saverWindow.post(platform::WM_CLOSE);
-        return;
-    }
+    repromptPending_ = false;
+    // Queued requests handled under the prompt land here: the close query refuses them.
+    if (!isProtected() || promptShowing_)
+        return true;
 
     // Set before the modal run and cleared right after: requests handled inside it see it.
-    s.promptShowing = true;
+    promptShowing_ = true;
     std::optional<std::string> entered;
     {
-        PromptDialog prompt("password");
+        PromptDialog prompt("password", content_.saverDescription);
+        prompt_ = &prompt;
         entered = prompt.ask();
+        prompt_ = nullptr;
     }
-    s.promptShowing = false;
+    promptShowing_ = false;
     // Closed under the prompt (nothing was owed): a re-prompt would greet the next saver.
     if (saverWindow.isDestroyed())
-        return;
+        return false;
 
     // Cancel, a box that could not open, or a wrong password: ask again at the next tick.
-    if (!entered || EncodePassword(*entered) != s.storedPasswordCode) {
-        s.repromptPending = true;
-        return;
+    if (!entered || EncodePassword(*entered) != content_.storedPasswordCode) {
+        repromptPending_ = true;
+        return false;
     }
-    s.passwordAccepted = true;
-    saverWindow.post(platform::WM_CLOSE);
+    passwordAccepted_ = true;
+    return true;
 }
 
-bool PasswordPermitsClose() { return !passwordOwed(); }
+bool DismissHandling::permitsClose() const { return !passwordOwed(); }
 
-bool PasswordProtected()
+bool DismissHandling::isProtected() const
 {
     // Protection switched off in the file after start-up, while a password is still owed: the
     // close request would be refused and nothing else would ever end the saver, so ask for it.
-    return ReadProtection() != 0 || passwordOwed();
+    return ReadProtection(content_.settingsSection) != 0 || passwordOwed();
 }
 
-bool DismissalHook(const SaverScreen& screen)
+bool DismissHandling::promptLostInput() const
 {
-    if (!state().repromptPending)
+    if (!promptShowing_)
         return false;
-    // Left set until the handler runs: every tick asks again until it has.
-    screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
-    screen.window.post(saverkit::DismissRequest);
-    return true;
+    const platform::Window* prompt = promptWindow();
+    return !(prompt && prompt->isActive());
 }
 
-bool KeepPromptOnTop(const SaverScreen& screen)
+platform::Window* DismissHandling::promptWindow() const
 {
-    if (!state().promptShowing)
-        return false;
-    platform::Window* prompt = PromptDialog::promptWindow();
-    if (prompt && prompt->isActive())
-        return false;
-    screen.window.bringToTop();
-    screen.windowDC.fillRect(screen.client, screen.backgroundBrush);
-    if (prompt)
-        prompt->bringToTop();
-    return true;
+    // Asked on every tick: never a box that is not up yet or has gone.
+    return prompt_ && prompt_->isCreated() && !prompt_->isDestroyed() ? prompt_ : nullptr;
 }
 
 }

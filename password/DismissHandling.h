@@ -1,38 +1,52 @@
 #pragma once
 
-#include "platform/drawing/DeviceContext.h"
-#include "platform/drawing/GdiObjects.h"
-#include "platform/drawing/Geometry.h"
 #include "platform/windows/Window.h"
+#include "saverfile/SaverContent.h"
 
 namespace vantrel {
 
-// What the saver window lends the password steps for repainting: itself, its window context,
-// its BackgroundBrush and its client rectangle as the tick last fetched it.
-struct SaverScreen {
-    platform::Window& window;
-    platform::DeviceContext& windowDC;
-    const platform::Brush& backgroundBrush;
-    platform::Rect client;
+// The password's part in ending a saver: whether a dismissal asks for the password, the modal
+// prompt, and what is owed after it. The saver window owns one and acts on its answers; it
+// paints its own screen.
+class DismissHandling {
+public:
+    // `content` (the stored password code, the settings section, the description that captions
+    // the prompt) must outlive this object.
+    explicit DismissHandling(const SaverContent& content);
+
+    // The answer to a DismissRequest: true when the window is to close now (no password owed,
+    // or a prompt already up, whose close query then refuses), after the modal password prompt
+    // when one is owed and the right password was typed. A wrong one or Cancel leaves a
+    // re-prompt pending for the next tick. `saverWindow` gone under the prompt: false.
+    bool HandleDismissRequest(const platform::Window& saverWindow);
+
+    // The password's say in the saver window's close query: true when nothing is owed.
+    bool permitsClose() const;
+
+    // Whether a dismissal now asks for the password.
+    bool isProtected() const;
+
+    // First step of every tick: after a failed prompt, the screen is wiped and the window asks
+    // again. Stays true until the next request is handled, so every tick asks until it is.
+    bool repromptPending() const { return repromptPending_; }
+
+    // Timer step before the tick: true while the prompt is up and another window has the
+    // input; the window then raises itself, repaints, and raises the prompt above it again.
+    bool promptLostInput() const;
+
+    bool promptShowing() const { return promptShowing_; }
+    bool passwordAccepted() const { return passwordAccepted_; }
+    // The prompt box while it is up and set up; nothing otherwise.
+    platform::Window* promptWindow() const;
+
+private:
+    bool passwordOwed() const;
+
+    const SaverContent& content_;
+    bool promptShowing_ = false;
+    bool passwordAccepted_ = false;
+    bool repromptPending_ = false;
+    platform::Window* prompt_ = nullptr;
 };
-
-// The answer to a DismissRequest: a close request when no password is owed or a prompt is
-// already up; otherwise the modal password prompt, and the close request only after the right
-// password. A wrong one or Cancel leaves a re-prompt pending for the next tick.
-void HandleDismissRequest(platform::Window& saverWindow);
-
-// The password's say in the saver window's close query: true when nothing is owed.
-bool PasswordPermitsClose();
-
-// Whether a dismissal now asks for the password.
-bool PasswordProtected();
-
-// First step of every tick: after a failed prompt, wipe the screen and ask again. True when
-// it painted the screen.
-bool DismissalHook(const SaverScreen& screen);
-
-// Timer step before the tick: while the prompt is up and another window has the input, raise
-// the saver, repaint it, and raise the prompt above it again. True when it painted the screen.
-bool KeepPromptOnTop(const SaverScreen& screen);
 
 }

@@ -1,32 +1,18 @@
 #include "password/PromptDialog.h"
 
-#include "core/ProgramState.h"
 #include "platform/dialogs/Controls.h"
 
 namespace vantrel {
 
-namespace {
-
-platform::Window* lastPromptWindow = nullptr;
-
-}
-
-PromptDialog::PromptDialog(std::string_view templateName) : Dialog(nullptr, templateName) {}
-
-PromptDialog::~PromptDialog()
+PromptDialog::PromptDialog(std::string_view templateName, std::string caption)
+    : Dialog(nullptr, templateName), caption_(std::move(caption))
 {
-    // The keep-on-top step asks for this window on every tick; it must not find a dead one.
-    if (lastPromptWindow == this)
-        lastPromptWindow = nullptr;
 }
-
-platform::Window* PromptDialog::promptWindow() { return lastPromptWindow; }
 
 void PromptDialog::setupWindow()
 {
     Dialog::setupWindow();
-    lastPromptWindow = this;
-    setText(state().saverDescription);
+    setText(caption_);
     // Not yet shown, so it keeps its template place and size.
     setTopmost(true);
 }

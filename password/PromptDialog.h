@@ -19,22 +19,19 @@ public:
     // The entry is read as into a buffer of this size: at most 143 characters.
     static constexpr std::size_t EntryBufferSize = 144;
 
-    // Such boxes have no parent window.
-    explicit PromptDialog(std::string_view templateName);
-    ~PromptDialog() override;
+    // Such boxes have no parent window. `caption`: the saver's description.
+    PromptDialog(std::string_view templateName, std::string caption);
 
     std::optional<std::string> ask();
     // The entry as OK read it; nothing before that.
     const std::optional<std::string>& entry() const { return entry_; }
-
-    // The window of the prompt box most recently set up, while it is still there.
-    static platform::Window* promptWindow();
 
 protected:
     void setupWindow() override;
     void ok() override;
 
 private:
+    std::string caption_;
     std::optional<std::string> entry_;
 };
 

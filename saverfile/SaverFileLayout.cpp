@@ -19,8 +19,6 @@ alignas(4) __attribute__((section("ConfigBlock"), used)) const unsigned char mas
 
 namespace {
 
-SaverFileLayout runningLayout;
-
 constexpr char DescriptionSection[] = "DescriptionField";
 constexpr char ConfigSection[] = "ConfigBlock";
 // Room for the longer name and the zero byte that ends it in the name table.
@@ -173,9 +171,5 @@ std::optional<SaverFileLayout> SaverFileLayout::fromBytes(std::span<const std::u
     MemorySource source(file);
     return readLayout(source, error);
 }
-
-const SaverFileLayout& SaverFileLayout::running() { return runningLayout; }
-
-void SaverFileLayout::setRunning(const SaverFileLayout& layout) { runningLayout = layout; }
 
 }

@@ -43,10 +43,6 @@ struct SaverFileLayout {
     static std::optional<SaverFileLayout> readFrom(const std::string& path, SaverFileError* error = nullptr);
     // The same for the bytes of a whole file.
     static std::optional<SaverFileLayout> fromBytes(std::span<const std::uint8_t> file, SaverFileError* error = nullptr);
-
-    // The running program's own layout, read once from its own file at start-up.
-    static const SaverFileLayout& running();
-    static void setRunning(const SaverFileLayout& layout);
 };
 
 }

@@ -1,6 +1,5 @@
 #include "saverfile/SaverWriter.h"
 
-#include "core/ProgramState.h"
 #include "image/ImageLoader.h"
 #include "platform/system/File.h"
 #include "platform/system/OutputCheck.h"
@@ -66,9 +65,9 @@ bool writeAll(platform::File& file, const void* bytes, std::size_t count)
 
 }
 
-SaverWriter::Settings SaverWriter::Settings::fromState(const ProgramState& state, std::string description)
+SaverWriter::Settings SaverWriter::Settings::fromContent(const SaverContent& content, std::string description)
 {
-    return {state.backgroundColor, state.flipImage, state.twirlImage, state.invertImage, std::move(description)};
+    return {content.backgroundColor, content.flipImage, content.twirlImage, content.invertImage, std::move(description)};
 }
 
 SaverWriter::SaverWriter(std::string sourcePath, const SaverFileLayout& layout)

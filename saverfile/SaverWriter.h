@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/File.h"
+#include "saverfile/SaverContent.h"
 #include "saverfile/SaverFileLayout.h"
 #include "core/Vocabulary.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace vantrel {
-
-struct ProgramState;
 
 // Writes a new saver file: the executable part of a saver file, then a bitmap file (as far as
 // its own headers say it reaches), with the new saver's settings and description patched in.
@@ -38,7 +37,7 @@ public:
         bool invertImage = true;
         std::string description;  // Windows-1252 codes; only the first 30 are kept
 
-        static Settings fromState(const ProgramState& state, std::string description);
+        static Settings fromContent(const SaverContent& content, std::string description);
     };
 
     // `sourcePath` is the saver file whose executable part is copied, laid out as `layout`.

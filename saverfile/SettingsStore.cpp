@@ -1,7 +1,6 @@
 #include "saverfile/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
-#include "core/ProgramState.h"
 
 #include <string>
 
@@ -22,20 +21,20 @@ constexpr const char* InvertKey = "InvertImage";
 // At most PasswordEntryMaxLength characters of the entry arrive.
 constexpr std::size_t PasswordBufferSize = PasswordEntryMaxLength + 1;
 
-int readSectionInt(const char* key, int defaultValue)
+int readSectionInt(const std::string& section, const char* key, int defaultValue)
 {
-    return platform::GetPrivateProfileInt(state().settingsSection, key, defaultValue, SettingsFile);
+    return platform::GetPrivateProfileInt(section, key, defaultValue, SettingsFile);
 }
 
-bool writeSectionFlag(const char* key, bool on)
+bool writeSectionFlag(const std::string& section, const char* key, bool on)
 {
-    return platform::WritePrivateProfileString(state().settingsSection.c_str(), key, on ? "1" : "0", SettingsFile);
+    return platform::WritePrivateProfileString(section.c_str(), key, on ? "1" : "0", SettingsFile);
 }
 
 // A value read as 0 switches the effect off; nothing here switches one on.
-void readEffectKey(const char* key, bool& flag)
+void readEffectKey(const std::string& section, const char* key, bool& flag)
 {
-    if (readSectionInt(key, 1) == 0)
+    if (readSectionInt(section, key, 1) == 0)
         flag = false;
 }
 
@@ -49,9 +48,8 @@ bool PasswordEntryKeeps(std::string_view code)
     return code.empty() || (Blanks.find(code.front()) == std::string_view::npos && Blanks.find(code.back()) == std::string_view::npos);
 }
 
-void ReadPasswordEntry()
+void ReadPasswordEntry(SaverContent& program)
 {
-    ProgramState& program = state();
     const std::string entry =
         platform::GetPrivateProfileString(PasswordSectionRead, PasswordKey, "", PasswordBufferSize, SettingsFile);
     program.storedPasswordCode = entry;
@@ -59,38 +57,36 @@ void ReadPasswordEntry()
     program.passwordEntryCode = entry;
 }
 
-void ReadSaverKeys()
+void ReadSaverKeys(SaverContent& program)
 {
-    ProgramState& program = state();
-    if (ReadProtection() == 0)
+    if (ReadProtection(program.settingsSection) == 0)
         program.storedPasswordCode.clear();
     if (program.saverKind == SaverKind::GeneratedSaver)
         return;
-    readEffectKey(FlipKey, program.flipImage);
-    readEffectKey(TwirlKey, program.twirlImage);
-    readEffectKey(InvertKey, program.invertImage);
+    readEffectKey(program.settingsSection, FlipKey, program.flipImage);
+    readEffectKey(program.settingsSection, TwirlKey, program.twirlImage);
+    readEffectKey(program.settingsSection, InvertKey, program.invertImage);
 }
 
 bool FlushProfile() { return platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
 
-int ReadProtection() { return readSectionInt(ProtectedKey, 0); }
+int ReadProtection(const std::string& section) { return readSectionInt(section, ProtectedKey, 0); }
 
-bool WriteEffectKeys()
+bool WriteEffectKeys(const SaverContent& program)
 {
-    const ProgramState& program = state();
     // A generated saver's effects are fixed in its own file; its section never holds them.
     if (program.saverKind == SaverKind::GeneratedSaver)
         return true;
     // Every key is tried, and the flush, whatever an earlier one did.
-    bool stored = writeSectionFlag(FlipKey, program.flipImage);
-    stored &= writeSectionFlag(TwirlKey, program.twirlImage);
-    stored &= writeSectionFlag(InvertKey, program.invertImage);
+    bool stored = writeSectionFlag(program.settingsSection, FlipKey, program.flipImage);
+    stored &= writeSectionFlag(program.settingsSection, TwirlKey, program.twirlImage);
+    stored &= writeSectionFlag(program.settingsSection, InvertKey, program.invertImage);
     return FlushProfile() && stored;
 }
 
-bool WriteProtection(bool isProtected)
+bool WriteProtection(const std::string& section, bool isProtected)
 {
-    const bool stored = writeSectionFlag(ProtectedKey, isProtected);
+    const bool stored = writeSectionFlag(section, ProtectedKey, isProtected);
     return FlushProfile() && stored;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "saverfile/SaverContent.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vantrel {
 
-// The keys this system keeps in CONTROL.INI, read into and written from the program-wide state.
+// The keys this system keeps in CONTROL.INI, read into and written from a saver's content.
 // Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
 // what was written before anything else runs. Writers say whether the file took it all: false
 // when a write or the flush failed (the cache may still hold the new values).
@@ -24,24 +26,25 @@ bool PasswordEntryKeeps(std::string_view code);
 // Start-up step one: the shared Password entry, read under "ScreenSaver", at most
 // PasswordEntryMaxLength characters. Fills storedPasswordCode, passwordEntryCode and
 // oldPasswordRequired.
-void ReadPasswordEntry();
+void ReadPasswordEntry(SaverContent& content);
 
 // Start-up step two, once settingsSection is built: PWProtected (0 empties storedPasswordCode)
 // and, for the master saver only, the three effect keys, which can only switch an effect off.
-void ReadSaverKeys();
+void ReadSaverKeys(SaverContent& content);
 
 // Writes the cached profile to the disk.
 bool FlushProfile();
 
-// PWProtected of this saver's section, read anew from the file on every call; default 0.
-int ReadProtection();
+// PWProtected of the saver's section, read anew from the file on every call; default 0.
+int ReadProtection(const std::string& section);
 
 // FlipImage, TwirlImage and InvertImage from the effect flags, then the flush; the master
 // saver only (a generated saver writes nothing and that is no failure).
-bool WriteEffectKeys();
+bool WriteEffectKeys(const SaverContent& content);
 
-// PWProtected := "1" or "0", then the flush. The in-memory password is not touched.
-bool WriteProtection(bool isProtected);
+// PWProtected := "1" or "0" in the saver's section, then the flush. The in-memory password is
+// not touched.
+bool WriteProtection(const std::string& section, bool isProtected);
 
 // The shared Password entry, written under "Screensaver" (an empty code stays as an empty
 // value), then the flush.

@@ -2,30 +2,28 @@
 
 #include "platform/system/File.h"
 #include "saverfile/SettingsStore.h"
-#include "core/ProgramState.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace vantrel {
 
 namespace {
 
-bool fail(SaverFileError& error, int number, std::string reason)
+std::nullopt_t fail(SaverFileError& error, int number, std::string reason)
 {
     error = {number, std::move(reason)};
-    return false;
+    return std::nullopt;
 }
 
-bool openFailed(SaverFileError& error, const std::string& reason)
+std::nullopt_t openFailed(SaverFileError& error, const std::string& reason)
 {
     return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
 }
 
 // A read that stopped short: the system's reason when it gave one, else the file ended.
-bool readFailed(SaverFileError& error)
+std::nullopt_t readFailed(SaverFileError& error)
 {
     if (errno != 0)
         return fail(error, errno, std::strerror(errno));
@@ -34,10 +32,11 @@ bool readFailed(SaverFileError& error)
 
 }
 
-bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
+std::optional<SaverContent> ReadSaverFile(const std::string& path, const SaverFileLayout& layout, SaverFileError& error)
 {
-    auto& s = state();
-    const std::string& path = s.moduleFileName;
+    SaverContent s;
+    s.moduleFileName = path;
+    s.layout = layout;
 
     std::string reason;
     auto records = platform::File::openRegular(path, &reason);
@@ -64,7 +63,7 @@ bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
         s.invertImage = record[6] != 0;
     }
 
-    ReadPasswordEntry();
+    ReadPasswordEntry(s);
 
     auto bytes = platform::File::openRegular(path, &reason);
     if (!bytes)
@@ -78,23 +77,16 @@ bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
     s.saverDescription.assign(text, strnlen(text, sizeof text));
     s.settingsSection = "Screen Saver." + s.saverDescription;
 
-    ReadSaverKeys();
-    return true;
+    ReadSaverKeys(s);
+    return s;
 }
 
-void ReadSaverFile(const SaverFileLayout& layout)
-{
-    SaverFileError error;
-    if (!TryReadSaverFile(layout, error))
-        FatalRunTimeError(state().moduleFileName, error);
-}
-
-void FatalRunTimeError(const std::string& path, const SaverFileError& error)
+int ReportRunTimeError(const std::string& path, const SaverFileError& error)
 {
     std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.errorNumber, path.c_str(),
                  error.reason.c_str());
     std::fflush(stderr);
-    std::_Exit(error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1);
+    return error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1;
 }
 
 }

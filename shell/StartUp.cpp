@@ -1,7 +1,6 @@
 #include "shell/StartUp.h"
 
 #include "core/ProgramAnswers.h"
-#include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
 #include "platform/dialogs/MessageBox.h"
@@ -33,7 +32,7 @@ constexpr int CannotShowExitCode = 1;
 
 int refuse(const std::string& problem, int exitCode = BadHostExitCode)
 {
-    std::fprintf(stderr, "%s: %s\n", state().programName().c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), problem.c_str());
     return exitCode;
 }
 
@@ -41,7 +40,6 @@ int refuse(const std::string& problem, int exitCode = BadHostExitCode)
 // had closed, password or not: whoever may signal the process could kill it anyway.
 void endOnSignal()
 {
-    state().runMode = RunMode::ShowSaver;
     platform::Application* application = platform::Application::current();
     if (application && application->mainWindow())
         application->mainWindow()->destroy();
@@ -55,33 +53,32 @@ void takeSaverLock(std::optional<platform::InstanceLock>& lock, const std::strin
     const char* display = std::getenv("DISPLAY");
     lock.emplace(programPath, display ? display : "");
     if (!lock->problem().empty())
-        std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", state().programName().c_str(),
+        std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", ProgramName().c_str(),
                      lock->problem().c_str());
 }
 
 }
 
+std::string ProgramName()
+{
+    const std::string path = platform::programPath();
+    return path.substr(path.find_last_of('/') + 1);
+}
+
 int RunProgram(const std::vector<std::string>& arguments)
 {
-    auto& s = state();
-    s.promptShowing = false;
-    s.passwordAccepted = false;
-    s.flipImage = s.twirlImage = s.invertImage = true;
-    s.moduleFileName = platform::programPath();
-    s.runMode = RunModeFromArguments(arguments);
-    s.selectedImagePath.clear();
-    s.selectedImageBitmap.clear();
-    s.backgroundColor = BackgroundColor{192, 192, 192};
+    const std::string moduleFileName = platform::programPath();
+    RunMode mode = RunModeFromArguments(arguments);
 
     // Asked about the program, it answers and runs nothing.
     switch (InformationRequestFromArguments(arguments)) {
-    case InformationRequest::Help: std::fputs(HelpText(s.programName()).c_str(), stdout); return 0;
-    case InformationRequest::Version: std::fputs(VersionText(s.programName()).c_str(), stdout); return 0;
+    case InformationRequest::Help: std::fputs(HelpText(ProgramName()).c_str(), stdout); return 0;
+    case InformationRequest::Version: std::fputs(VersionText(ProgramName()).c_str(), stdout); return 0;
     case InformationRequest::None: break;
     }
 
     HostChoice host;
-    if (s.runMode == RunMode::ShowSaver) {
+    if (mode == RunMode::ShowSaver) {
         host = HostChoice::fromArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
         if (!host.error.empty())
             return refuse(host.error);
@@ -107,36 +104,44 @@ int RunProgram(const std::vector<std::string>& arguments)
     // it for its whole life; a setup takes it only for each test run. In a host's window the
     // host keeps one saver per monitor, and a preview runs beside the full-screen saver, so no
     // lock is taken there.
-    static std::optional<platform::InstanceLock> saverLock;
+    std::optional<platform::InstanceLock> saverLock;
     const bool locks = !host.window;
-    if (locks && s.runMode == RunMode::ShowSaver)
-        takeSaverLock(saverLock, s.moduleFileName);
+    if (locks && mode == RunMode::ShowSaver)
+        takeSaverLock(saverLock, moduleFileName);
 
     SaverFileError error;
-    const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
+    const auto layout = SaverFileLayout::readFrom(moduleFileName, &error);
     if (!layout)
-        FatalRunTimeError(s.moduleFileName, error);
-    SaverFileLayout::setRunning(*layout);
-    ReadSaverFile(*layout);
+        return ReportRunTimeError(moduleFileName, error);
+    // What the saver shows, for the whole run: the file's own, then the maker's choices.
+    std::optional<SaverContent> content = ReadSaverFile(moduleFileName, *layout, error);
+    if (!content)
+        return ReportRunTimeError(moduleFileName, error);
+    PictureChoice picture;
 
     platform::GuiSession gui;
     do {
-        s.useBuiltInImage = s.selectedImagePath.empty();
-        const bool testRun = s.runMode == RunMode::TestSaver;
+        const bool testRun = mode == RunMode::TestSaver;
         // A test run holds the screen as the saver will; where the desktop offers no way to,
         // the maker says so and stays.
         if (testRun && !host.window) {
             if (const auto refusal = platform::SaverScreenPath::choose()) {
                 platform::MessageBox::show(nullptr, "The screen saver cannot be tested here: " + *refusal + ".",
                     "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
-                s.runMode = RunMode::Configure;
+                mode = RunMode::Configure;
                 continue;
             }
         }
         if (locks && testRun)
-            takeSaverLock(saverLock, s.moduleFileName);
+            takeSaverLock(saverLock, moduleFileName);
+        // Second-instance rule: a saver never starts while another saver of the same saver file
+        // runs on the same display, so two never share a screen.
+        if (inSaverSet(mode) && saverLock && saverLock->previousInstance()) {
+            std::fprintf(stderr, "%s: this saver is already running on this display\n", ProgramName().c_str());
+            return 0;
+        }
         {
-            SaverApplication application(saverLock && saverLock->previousInstance(), host.window);
+            SaverApplication application(*content, picture, mode, host.window);
             application.setShowCommand(platform::ShowCommand::Hide);
             const int code = application.run();
             // A saver that cannot show its window says so: an idle watcher must not count it as run.
@@ -147,11 +152,12 @@ int RunProgram(const std::vector<std::string>& arguments)
                 return refuse("cannot show the saver's window", CannotShowExitCode);
             if (code != 0 && host.window)
                 return refuse("cannot draw inside the host window");
+            mode = application.nextRunMode();
         }
         // The test run is over: a saver may start again while the setup is back on screen.
         if (testRun)
             saverLock.reset();
-    } while (inRepeatSet(s.runMode));
+    } while (inRepeatSet(mode));
     return 0;
 }
 

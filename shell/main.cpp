@@ -1,6 +1,5 @@
 #include "platform/system/ApplicationName.h"
 #include "shell/StartUp.h"
-#include "core/ProgramState.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +12,7 @@ int main(int argc, char** argv)
     try {
         return vantrel::RunProgram(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", vantrel::state().programName().c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", vantrel::ProgramName().c_str(), error.what());
         return 1;
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/events/EventLoop.h"
 #include "platform/dialogs/MessageBox.h"
 #include "saverfile/SettingsStore.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
 #include "support/ScopedVariable.h"
 #include "support/ScopedWindowsDirectory.h"
 
@@ -51,17 +51,17 @@ protected:
     void SetUp() override
     {
         platform::EventLoop::current().reset();
-        state() = ProgramState{};
-        state().saverKind = SaverKind::GeneratedSaver;
-        state().saverDescription = "Harbour Lights";
-        state().settingsSection = "Screen Saver.Harbour Lights";
+        content = SaverContent{};
+        content.saverKind = SaverKind::GeneratedSaver;
+        content.saverDescription = "Harbour Lights";
+        content.settingsSection = "Screen Saver.Harbour Lights";
     }
     void TearDown() override
     {
         laters.clear();
         DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
-        state() = ProgramState{};
+        content = SaverContent{};
     }
 
     // CONTROL.INI with this password and protection, read as start-up reads it.
@@ -70,8 +70,8 @@ protected:
         std::ofstream(windows.controlIni(), std::ios::binary)
             << "[ScreenSaver]\r\nPassword=" << (password.empty() ? "" : EncodePassword(password)) << "\r\n"
             << "[Screen Saver.Harbour Lights]\r\nPWProtected=" << protection << "\r\n";
-        ReadPasswordEntry();
-        ReadSaverKeys();
+        ReadPasswordEntry(content);
+        ReadSaverKeys(content);
     }
     std::string fileText() const
     {
@@ -90,7 +90,7 @@ protected:
         next_ = 0;
         leftOpen = false;
         boxes.clear();
-        ChangePasswordDialog dialog;
+        ChangePasswordDialog dialog(content);
         DialogDriver::onNextOpen([this](Dialog& d) {
             enabledAtOpen.clear();
             for (int id : AllFields)
@@ -149,6 +149,7 @@ protected:
         return s;
     }
 
+    SaverContent content;
     testsupport::ScopedWindowsDirectory windows;
     std::map<int, bool> enabledAtOpen;
     std::vector<Box> boxes;
@@ -205,14 +206,14 @@ TEST_F(ChangePassword, WithNoPasswordStoredOnlyTheNewFieldsOpenAndTwoAlikeTextsA
     EXPECT_FALSE(leftOpen);
     EXPECT_TRUE(boxes.empty());
     const std::string code = EncodePassword("Night");
-    EXPECT_EQ(state().storedPasswordCode, code);
-    EXPECT_EQ(state().passwordEntryCode, code);
-    EXPECT_TRUE(state().oldPasswordRequired);
+    EXPECT_EQ(content.storedPasswordCode, code);
+    EXPECT_EQ(content.passwordEntryCode, code);
+    EXPECT_TRUE(content.oldPasswordRequired);
     // Flushed under "Screensaver", and found again where start-up reads it.
     EXPECT_NE(fileText().find("Password=" + code + "\r\n"), std::string::npos) << fileText();
-    state() = ProgramState{};
-    ReadPasswordEntry();
-    EXPECT_EQ(state().passwordEntryCode, code);
+    content = SaverContent{};
+    ReadPasswordEntry(content);
+    EXPECT_EQ(content.passwordEntryCode, code);
 }
 
 TEST_F(ChangePassword, AStoredPasswordOpensOnlyTheOldFieldUntilItsFirstCharacter)
@@ -233,7 +234,7 @@ TEST_F(ChangePassword, AWrongOldPasswordIsReportedAndStoresNothing)
         SCOPED_TRACE(protection);
         startWith("Secret", protection);
         const std::string before = fileText();
-        const ProgramState stateBefore = state();
+        const SaverContent stateBefore = content;
         run({type(Ids::OldEntryId, "Secrets"), type(Ids::NewEntryId, "new"), type(Ids::RetypeEntryId, "new"), ok(),
             cancel()});
         ASSERT_EQ(boxes.size(), 1u);
@@ -244,9 +245,9 @@ TEST_F(ChangePassword, AWrongOldPasswordIsReportedAndStoresNothing)
         EXPECT_TRUE(boxes[0].ownedByDialog);
         EXPECT_FALSE(leftOpen); // the dialog stayed for the Cancel that followed
         EXPECT_EQ(fileText(), before);
-        EXPECT_EQ(state().storedPasswordCode, stateBefore.storedPasswordCode);
-        EXPECT_EQ(state().passwordEntryCode, stateBefore.passwordEntryCode);
-        EXPECT_TRUE(state().oldPasswordRequired);
+        EXPECT_EQ(content.storedPasswordCode, stateBefore.storedPasswordCode);
+        EXPECT_EQ(content.passwordEntryCode, stateBefore.passwordEntryCode);
+        EXPECT_TRUE(content.oldPasswordRequired);
     }
 }
 
@@ -263,8 +264,8 @@ TEST_F(ChangePassword, TheOldPasswordIgnoresLetterCaseAndTheRetypeDoesNot)
         EXPECT_EQ(boxes[0].caption, "Change Password");
         EXPECT_EQ(boxes[0].icon, "system:stop");
         EXPECT_TRUE(boxes[0].okOnly);
-        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Moon"));
-        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Moon"));
+        EXPECT_EQ(content.passwordEntryCode, EncodePassword("Moon"));
+        EXPECT_EQ(content.storedPasswordCode, EncodePassword("Moon"));
     }
 }
 
@@ -277,16 +278,16 @@ TEST_F(ChangePassword, AfterAMismatchTheOldPasswordIsNotAskedAgainInThisRun)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, shown(Ids::MismatchText));
     EXPECT_FALSE(leftOpen);
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword("one"));
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword("one"));
 
     // A mismatch, Cancel, and a later opening: only the new fields, and nothing asked of the old.
     startWith("Secret");
     run({type(Ids::OldEntryId, "Secret"), type(Ids::NewEntryId, "one"), type(Ids::RetypeEntryId, "two"), ok(), cancel()});
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword("Secret")); // nothing stored yet
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword("Secret")); // nothing stored yet
     EXPECT_EQ(run({type(Ids::NewEntryId, "three"), type(Ids::RetypeEntryId, "three"), ok()}), platform::IDOK);
     EXPECT_EQ(enabledAtOpen, enabled(false, true));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword("three"));
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword("three"));
     EXPECT_NE(fileText().find("Password=" + EncodePassword("three") + "\r\n"), std::string::npos);
 }
 
@@ -295,9 +296,9 @@ TEST_F(ChangePassword, BothNewFieldsEmptyRemoveThePassword)
     startWith("Secret");
     EXPECT_EQ(run({type(Ids::OldEntryId, "secret"), ok()}), platform::IDOK);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(state().storedPasswordCode, "");
-    EXPECT_EQ(state().passwordEntryCode, "");
-    EXPECT_FALSE(state().oldPasswordRequired);
+    EXPECT_EQ(content.storedPasswordCode, "");
+    EXPECT_EQ(content.passwordEntryCode, "");
+    EXPECT_FALSE(content.oldPasswordRequired);
     // The key stays, empty.
     EXPECT_NE(fileText().find("Password=\r\n"), std::string::npos) << fileText();
     EXPECT_EQ(fileText().find(EncodePassword("Secret")), std::string::npos);
@@ -313,7 +314,7 @@ TEST_F(ChangePassword, CancelStoresNothing)
     EXPECT_EQ(run({type(Ids::OldEntryId, "Secret"), type(Ids::NewEntryId, "x"), type(Ids::RetypeEntryId, "x"), cancel()}),
         platform::IDCANCEL);
     EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword("Secret"));
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword("Secret"));
 }
 
 // A password the file did not take is not in force: the dialog says where and why and stays
@@ -333,13 +334,13 @@ TEST_F(ChangePassword, APasswordTheFileDoesNotTakeIsSaidAndTheOldOneHolds)
                 + ": Not a directory.\r\rThe old password still holds."));
         EXPECT_EQ(boxes[0].caption, "Change Password");
         EXPECT_TRUE(boxes[0].ownedByDialog);
-        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Old"));
-        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Old"));
-        EXPECT_TRUE(state().oldPasswordRequired);
+        EXPECT_EQ(content.storedPasswordCode, EncodePassword("Old"));
+        EXPECT_EQ(content.passwordEntryCode, EncodePassword("Old"));
+        EXPECT_TRUE(content.oldPasswordRequired);
         // The folder becomes writable: the next write stores only its own.
         std::filesystem::remove(blocked);
         std::filesystem::create_directory(blocked);
-        ASSERT_TRUE(WriteProtection(true));
+        ASSERT_TRUE(WriteProtection(content.settingsSection, true));
         std::ifstream in(blocked / "windows" / "CONTROL.INI");
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find("Password="), std::string::npos) << text;
@@ -386,9 +387,9 @@ TEST_F(ChangePassword, ANewPasswordLongerThanTheEntryKeepsIsRefusedAndNothingIsC
         EXPECT_TRUE(boxes[0].ownedByDialog);
         EXPECT_FALSE(leftOpen); // it stayed for the Cancel
         EXPECT_EQ(fileText(), before);
-        EXPECT_EQ(state().storedPasswordCode, EncodePassword("Old"));
-        EXPECT_EQ(state().passwordEntryCode, EncodePassword("Old"));
-        EXPECT_TRUE(state().oldPasswordRequired);
+        EXPECT_EQ(content.storedPasswordCode, EncodePassword("Old"));
+        EXPECT_EQ(content.passwordEntryCode, EncodePassword("Old"));
+        EXPECT_TRUE(content.oldPasswordRequired);
     }
 
     // Told, the user shortens both to 40, and the same dialog takes it.
@@ -397,10 +398,10 @@ TEST_F(ChangePassword, ANewPasswordLongerThanTheEntryKeepsIsRefusedAndNothingIsC
                   type(Ids::NewEntryId, longest), clear(Ids::RetypeEntryId), type(Ids::RetypeEntryId, longest), ok()}),
         platform::IDOK);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword(longest));
-    state() = ProgramState{};
-    ReadPasswordEntry();
-    EXPECT_EQ(state().passwordEntryCode, EncodePassword(longest));
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword(longest));
+    content = SaverContent{};
+    ReadPasswordEntry(content);
+    EXPECT_EQ(content.passwordEntryCode, EncodePassword(longest));
 }
 
 // A code can begin or end with a blank (only from 29 characters on), and the file drops those:
@@ -429,12 +430,12 @@ TEST_F(ChangePassword, ANewPasswordWhoseCodeTheFileWouldTrimIsRefused)
         EXPECT_EQ(boxes[0].icon, "system:stop");
         EXPECT_FALSE(leftOpen);
         EXPECT_EQ(fileText(), before);
-        EXPECT_EQ(state().passwordEntryCode, "");
+        EXPECT_EQ(content.passwordEntryCode, "");
 
         EXPECT_EQ(run({type(Ids::NewEntryId, c.changed), type(Ids::RetypeEntryId, c.changed), ok()}), platform::IDOK);
         EXPECT_TRUE(boxes.empty());
-        state() = ProgramState{};
-        ReadPasswordEntry();
-        EXPECT_EQ(state().passwordEntryCode, EncodePassword(c.changed));
+        content = SaverContent{};
+        ReadPasswordEntry(content);
+        EXPECT_EQ(content.passwordEntryCode, EncodePassword(c.changed));
     }
 }

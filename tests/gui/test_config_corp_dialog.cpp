@@ -7,7 +7,6 @@
 
 using namespace platform;
 using configtest::ConfigTest;
-using vantrel::state;
 
 namespace {
 
@@ -18,9 +17,9 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        state().saverKind = vantrel::SaverKind::GeneratedSaver;
-        state().saverDescription = "Office Fish";
-        state().settingsSection = CorpSection;
+        content.saverKind = vantrel::SaverKind::GeneratedSaver;
+        content.saverDescription = "Office Fish";
+        content.settingsSection = CorpSection;
     }
     void openCorp() { open("CorpDialog"); }
     std::optional<std::string> corpKey(std::string_view key) const { return onDisk(key, CorpSection); }
@@ -52,7 +51,7 @@ TEST_F(CorpDialogTest, StartsCheckedExactlyWhenTheStoredSettingIsNotZero)
         openCorp();
         EXPECT_EQ(dialog->isChecked(601), c.checked);
         EXPECT_EQ(dialog->isItemEnabled(602), c.checked);
-        EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+        EXPECT_EQ(choice, vantrel::ConfigurationDialog::Choice::Close);
         dialog.reset();
     }
 }
@@ -82,7 +81,7 @@ TEST_F(CorpDialogTest, UncheckingAndOkStoresZeroAndKeepsThePassword)
     EXPECT_EQ(corpKey("PWProtected"), "0"); // and flushed: another reader finds it
     EXPECT_EQ(onDisk("Password", "ScreenSaver"), "CODE");
     expectNoEffectKeys();
-    EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+    EXPECT_EQ(choice, vantrel::ConfigurationDialog::Choice::Close);
 }
 
 TEST_F(CorpDialogTest, SetPasswordOpensTheOwnerlessChangeBoxAndOkStoresOne)
@@ -125,7 +124,7 @@ TEST_F(CorpDialogTest, EscapeAndTheCloseBoxStoreNothing)
 TEST_F(CorpDialogTest, APasswordChangedThenEscapeKeepsThePasswordAndTheOldProtection)
 {
     writeControlIni("[Screen Saver.Office Fish]\nPWProtected=0\n");
-    vantrel::ReadPasswordEntry();
+    vantrel::ReadPasswordEntry(content);
     openCorp();
     click(601); // checked in the dialog only: Escape must not store it
     whenBoxOpens([](Dialog&, DialogDriver& d) {

@@ -11,7 +11,6 @@
 
 using namespace platform;
 using configtest::ConfigTest;
-using vantrel::state;
 
 namespace {
 
@@ -75,18 +74,18 @@ TEST_F(MasterDialogTest, EveryWayOfClosingWritesTheThreeEffectKeys)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         std::filesystem::remove(windows.controlIni());
-        state().flipImage = true;
-        state().twirlImage = false; // as the start-up reading may have left it
-        state().invertImage = true;
+        content.flipImage = true;
+        content.twirlImage = false; // as the start-up reading may have left it
+        content.invertImage = true;
         open();
-        EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+        EXPECT_EQ(choice, vantrel::ConfigurationDialog::Choice::Close);
         auto d = driver();
         way.close(d);
         dialogtest::drain();
         EXPECT_TRUE(dialog->isDestroyed());
         dialog.reset();
         EXPECT_TRUE(sameEffects(writtenEffects(), {"1", "0", "1"}));
-        EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver); // the program ends
+        EXPECT_EQ(choice, vantrel::ConfigurationDialog::Choice::Close); // the program ends
     }
 }
 
@@ -95,14 +94,14 @@ TEST_F(MasterDialogTest, TogglesRedrawTheBoxAndOnlyTheCloseWritesTheLastValues)
     open();
     EXPECT_TRUE(showsCheckMark(pictureOf(701)));
     click(701);
-    EXPECT_FALSE(state().flipImage);
+    EXPECT_FALSE(content.flipImage);
     EXPECT_FALSE(showsCheckMark(pictureOf(701)));
     EXPECT_TRUE(showsRaisedBox(pictureOf(701)));
     click(701);
-    EXPECT_TRUE(state().flipImage); // twice: as it was
+    EXPECT_TRUE(content.flipImage); // twice: as it was
     EXPECT_TRUE(showsCheckMark(pictureOf(701)));
     click(703);
-    EXPECT_FALSE(state().invertImage);
+    EXPECT_FALSE(content.invertImage);
     EXPECT_FALSE(showsCheckMark(pictureOf(703)));
     EXPECT_TRUE(showsCheckMark(pictureOf(702)));
     EXPECT_FALSE(std::filesystem::exists(windows.controlIni())); // nothing written on a toggle
@@ -116,10 +115,10 @@ TEST_F(MasterDialogTest, AHeldCheckBoxLooksPressedAndTheFlagChangesOnlyWithTheCl
     ASSERT_TRUE(driver().press(702, true));
     EXPECT_TRUE(showsPressedBox(pictureOf(702)));
     dialogtest::drain();
-    EXPECT_TRUE(state().twirlImage);
+    EXPECT_TRUE(content.twirlImage);
     ASSERT_TRUE(driver().press(702, false));
     dialogtest::drain();
-    EXPECT_FALSE(state().twirlImage);
+    EXPECT_FALSE(content.twirlImage);
     const Bitmap released = pictureOf(702);
     EXPECT_TRUE(showsRaisedBox(released));
     EXPECT_FALSE(showsCheckMark(released));
@@ -190,11 +189,11 @@ TEST_F(MasterDialogTest, ImageKeepsTheChosenPathAndACancelChangesNothing)
     EXPECT_EQ(dialogs.openFilters[0][1].masks, std::vector<std::string>{"*.bmp"});
     EXPECT_EQ(dialogs.owners.back(), dialog.get());
     // A bitmap is taken as before: a test run shows what is wrong with it.
-    EXPECT_EQ(state().selectedImagePath, "/pictures/Sunset Über.bmp");
-    EXPECT_TRUE(state().selectedImageBitmap.empty());
+    EXPECT_EQ(content.selectedImagePath, "/pictures/Sunset Über.bmp");
+    EXPECT_TRUE(content.selectedImageBitmap.empty());
     click(103);
     EXPECT_EQ(dialogs.openAsked.size(), 2u);
-    EXPECT_EQ(state().selectedImagePath, "/pictures/Sunset Über.bmp");
+    EXPECT_EQ(content.selectedImagePath, "/pictures/Sunset Über.bmp");
 }
 
 TEST_F(MasterDialogTest, BackgroundStartsAtTheColourAndACancelledSecondChoiceKeepsTheFirst)
@@ -202,9 +201,9 @@ TEST_F(MasterDialogTest, BackgroundStartsAtTheColourAndACancelledSecondChoiceKee
     open();
     dialogs.colourAnswers = {rgb(10, 20, 30), std::nullopt};
     click(102);
-    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
+    EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
     click(102);
-    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
+    EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
     ASSERT_EQ(dialogs.colourAsked, (std::vector<ColorRef>{rgb(192, 192, 192), rgb(10, 20, 30)}));
     EXPECT_EQ(dialogs.owners.back(), dialog.get());
     // Each call gets a fresh table: what the user defined there the first time is gone.
@@ -243,7 +242,7 @@ TEST_F(MasterDialogTest, AboutShowsTheProductAboveTheDialogAndItsButtonClosesIt)
         aboutClient.height(), 0, 0);
     EXPECT_EQ(aboutRect, want);
     EXPECT_FALSE(dialog->isDestroyed()); // the workbench stays
-    EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+    EXPECT_EQ(choice, vantrel::ConfigurationDialog::Choice::Close);
 }
 
 TEST_F(MasterDialogTest, TheWholeFormShowsAsDesigned)

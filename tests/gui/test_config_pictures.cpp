@@ -10,7 +10,6 @@
 
 using namespace platform;
 using configtest::ConfigTest;
-using vantrel::state;
 
 namespace {
 
@@ -30,7 +29,7 @@ protected:
     // What the saver would be shown: the bitmap made, or the chosen file itself.
     picturetest::Decoded shown() const
     {
-        const auto& s = state();
+        const auto& s = content;
         return picturetest::decode(s.selectedImageBitmap.empty() ? testsupport::readFile(s.selectedImagePath) : s.selectedImageBitmap);
     }
 };
@@ -46,17 +45,17 @@ TEST_F(PictureChoiceTest, APictureBecomesABitmapMadeAgainWhenTheBackgroundChange
 {
     choose("alpha.png");
     EXPECT_TRUE(opened.empty()); // nothing to ask
-    EXPECT_EQ(state().selectedImagePath, picture("alpha.png"));
-    EXPECT_EQ(state().selectedImageBitmap, bitmapOf(picture("alpha.png"), {192, 192, 192}));
+    EXPECT_EQ(content.selectedImagePath, picture("alpha.png"));
+    EXPECT_EQ(content.selectedImageBitmap, bitmapOf(picture("alpha.png"), {192, 192, 192}));
 
     dialogs.colourAnswers = {rgb(0, 0, 255)};
     click(102);
-    EXPECT_EQ(state().selectedImageBitmap, bitmapOf(picture("alpha.png"), {0, 0, 255}));
-    EXPECT_NE(state().selectedImageBitmap, bitmapOf(picture("alpha.png"), {192, 192, 192}));
+    EXPECT_EQ(content.selectedImageBitmap, bitmapOf(picture("alpha.png"), {0, 0, 255}));
+    EXPECT_NE(content.selectedImageBitmap, bitmapOf(picture("alpha.png"), {192, 192, 192}));
 
     // A bitmap chosen next is the file itself again.
     choose("plain8.bmp");
-    EXPECT_TRUE(state().selectedImageBitmap.empty());
+    EXPECT_TRUE(content.selectedImageBitmap.empty());
     EXPECT_TRUE(opened.empty());
 }
 
@@ -75,15 +74,15 @@ TEST_F(PictureChoiceTest, ALargeBitmapIsAskedAboutOnceAndNoKeepsIt)
         std::string::npos) << opened[0].text;
     EXPECT_EQ(opened[0].text.find("shows it still"), std::string::npos) << opened[0].text;
     EXPECT_EQ(opened[0].parent, dialog.get());
-    EXPECT_EQ(state().selectedImagePath, picture("large8.bmp"));
-    EXPECT_TRUE(state().selectedImageBitmap.empty()); // kept as it is: the file itself
+    EXPECT_EQ(content.selectedImagePath, picture("large8.bmp"));
+    EXPECT_TRUE(content.selectedImageBitmap.empty()); // kept as it is: the file itself
     EXPECT_EQ(shown().pixels->size(), (Size{400, 251}));
 
     // Asked once: a new background does not ask again.
     dialogs.colourAnswers = {rgb(9, 9, 9)};
     click(102);
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(state().selectedImageBitmap.empty());
+    EXPECT_TRUE(content.selectedImageBitmap.empty());
 
     whenBoxOpensClick(IDYES);
     choose("large8.bmp");
@@ -112,7 +111,7 @@ TEST_F(PictureChoiceTest, ABitmapTheEffectsDoNotTurnIsOfferedConversion)
 TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
 {
     choose("palette.png");
-    const auto before = state().selectedImageBitmap;
+    const auto before = content.selectedImageBitmap;
     testsupport::TempDir bad;
     for (const auto& b : picturetest::badPictures()) {
         SCOPED_TRACE(b.name);
@@ -125,8 +124,8 @@ TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].caption, "Unable to use the picture");
         EXPECT_NE(opened[0].text.find(path), std::string::npos) << opened[0].text;
-        EXPECT_EQ(state().selectedImagePath, picture("palette.png"));
-        EXPECT_EQ(state().selectedImageBitmap, before);
+        EXPECT_EQ(content.selectedImagePath, picture("palette.png"));
+        EXPECT_EQ(content.selectedImageBitmap, before);
     }
 }
 
@@ -146,8 +145,8 @@ TEST_F(PictureChoiceTest, APictureCutShortOrLyingIsSaidAndTheChoiceKept)
         EXPECT_EQ(opened[0].caption, "Unable to use the picture");
         EXPECT_EQ(opened[0].text.rfind("The picture " + path + " cannot be used: ", 0), 0u) << opened[0].text;
         EXPECT_NE(opened[0].text.find(b.says), std::string::npos) << opened[0].text;
-        EXPECT_EQ(state().selectedImagePath, picture("plain8.bmp"));
-        EXPECT_TRUE(state().selectedImageBitmap.empty());
+        EXPECT_EQ(content.selectedImagePath, picture("plain8.bmp"));
+        EXPECT_TRUE(content.selectedImageBitmap.empty());
     }
 }
 
@@ -166,7 +165,7 @@ TEST_F(PictureChoiceTest, SaveWritesTheBitmapMadeAndTheTestRunShowsIt)
     const auto layout = vantrel::SaverFileLayout::readFrom(saver.string());
     ASSERT_TRUE(layout);
     const auto bytes = testsupport::readFile(saver);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + layout->executablePartSize, bytes.end()), state().selectedImageBitmap);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + layout->executablePartSize, bytes.end()), content.selectedImageBitmap);
     auto palette = vantrel::PaletteBuffer::allocate();
     const auto loaded = vantrel::ImageLoader::LoadImage(saver.string(), layout->executablePartSize, *palette);
     ASSERT_TRUE(loaded.image) << describe(loaded.problem);
@@ -174,12 +173,12 @@ TEST_F(PictureChoiceTest, SaveWritesTheBitmapMadeAndTheTestRunShowsIt)
 
     // Test: the saver window shows the bitmap made, not the PNG file.
     dialog.reset();
-    state().runMode = vantrel::RunMode::Configure;
-    configtest::runPass([](Window& main) { EXPECT_TRUE(DialogDriver(dynamic_cast<Dialog&>(main)).click(104)); });
+    mode = vantrel::RunMode::Configure;
+    runPass([](Window& main) { EXPECT_TRUE(DialogDriver(dynamic_cast<Dialog&>(main)).click(104)); });
     bool missing = true;
     Size shownSize;
     int bits = 0;
-    configtest::runPass([&](Window& main) {
+    runPass([&](Window& main) {
         auto& saverWindow = dynamic_cast<vantrel::SaverWindow&>(main);
         missing = saverWindow.imageMissing();
         if (const auto* source = saverWindow.sourceImage()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the configuration dialog tests: scripted common dialogs, a fixture that
-// gives each test its own Windows directory and program-wide state, and a record of the boxes
+// gives each test its own Windows directory and saver content, and a record of the boxes
 // that open.
 
 #include "test_dialog_support.h"
@@ -11,7 +11,7 @@
 #include "platform/dialogs/Controls.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/system/Profile.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
 #include "shell/SaverApplication.h"
 #include "support/RunningMaster.h"
 #include "support/ScopedWindowsDirectory.h"
@@ -117,14 +117,14 @@ private:
 // One pass of the start-up loop, as the program runs it: the application object is built,
 // chooses its main window, shows and runs it until it goes. `act` runs once on the shown main
 // window. The RunMode the pass leaves tells whether another pass follows.
-inline void runPass(std::function<void(platform::Window&)> act)
+inline vantrel::RunMode runOnePass(vantrel::SaverContent& content, vantrel::PictureChoice& picture, vantrel::RunMode mode,
+                                std::function<void(platform::Window&)> act)
 {
-    auto& s = vantrel::state();
-    s.useBuiltInImage = s.selectedImagePath.empty();
     PassDriver driver(std::move(act));
-    vantrel::SaverApplication application(false);
+    vantrel::SaverApplication application(content, picture, mode);
     application.setShowCommand(platform::ShowCommand::Hide);
     application.run();
+    return application.nextRunMode();
 }
 
 class ConfigTest : public ::testing::Test {
@@ -132,9 +132,9 @@ protected:
     void SetUp() override
     {
         platform::EventLoop::current().reset();
-        ASSERT_TRUE(testsupport::startAsTheMaster());
-        vantrel::state().saverDescription = "Vantrel 1.5";
-        vantrel::state().settingsSection = MasterSection;
+        ASSERT_TRUE(testsupport::startAsTheMaster(content));
+        content.saverDescription = "Vantrel 1.5";
+        content.settingsSection = MasterSection;
         platform::CommonDialogs::setProvider(&dialogs);
     }
     void TearDown() override
@@ -144,13 +144,13 @@ protected:
         platform::DialogDriver::clearOpenActions();
         dialogtest::drain();
         platform::EventLoop::current().reset();
-        vantrel::state() = vantrel::ProgramState{};
+        content = vantrel::SaverContent{};
     }
 
     // The dialog of a Configure pass, created and shown as the application would.
     vantrel::ConfigurationDialog& open(std::string_view templateName = "ConfigDialog")
     {
-        dialog = std::make_unique<vantrel::ConfigurationDialog>(nullptr, templateName);
+        dialog = std::make_unique<vantrel::ConfigurationDialog>(nullptr, templateName, content, picture, choice);
         EXPECT_TRUE(dialog->create());
         dialog->show(platform::ShowCommand::Show);
         dialogtest::drain();
@@ -212,6 +212,13 @@ protected:
         testsupport::writeFile(windows.controlIni(), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
 
+    // One pass of the start-up loop in `mode`; the mode it leaves is the next one.
+    void runPass(std::function<void(platform::Window&)> act) { mode = runOnePass(content, picture, mode, std::move(act)); }
+
+    vantrel::SaverContent content;
+    vantrel::PictureChoice picture;
+    vantrel::ConfigurationDialog::Choice choice = vantrel::ConfigurationDialog::Choice::Close;
+    vantrel::RunMode mode = vantrel::RunMode::Configure;
     testsupport::ScopedWindowsDirectory windows;
     testsupport::TempDir dir;
     ScriptedDialogs dialogs;

@@ -5,7 +5,6 @@
 using namespace platform;
 using configtest::ConfigTest;
 using vantrel::RunMode;
-using vantrel::state;
 
 namespace {
 
@@ -51,55 +50,55 @@ TEST_F(TestRunTest, TestRunsTheSaverWithTheChoicesAndTheDialogComesBackAsOftenAs
     const std::string image = testsupport::writeSamplePicture(pictures / "sample.bmp");
     dialogs.openAnswers = {image};
     dialogs.colourAnswers = {rgb(0, 0, 128)};
-    state().runMode = RunMode::Configure;
+    mode = RunMode::Configure;
     std::vector<RunMode> after;
 
     // Pass 1: the workbench. Image, colour, Flip off, then Test.
-    configtest::runPass([](Window& main) {
+    runPass([](Window& main) {
         auto& workbench = dynamic_cast<vantrel::ConfigurationDialog&>(main);
         DialogDriver d(workbench);
         for (const int id : {103, 102, 701, 104})
             EXPECT_TRUE(d.click(id)) << id;
     });
-    after.push_back(state().runMode);
+    after.push_back(mode);
 
     // Pass 2: the saver, with the chosen image; the keys were written before it started.
     SaverSeen first;
-    configtest::runPass(dismissSaver(first));
-    after.push_back(state().runMode);
+    runPass(dismissSaver(first));
+    after.push_back(mode);
     EXPECT_TRUE(first.isSaver);
     EXPECT_FALSE(first.imageMissing);
     EXPECT_EQ(first.image, (platform::Size{127, 64}));
     EXPECT_EQ(first.flipOnDisk, "0");
-    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{0, 0, 128}));
+    EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{0, 0, 128}));
 
     // Pass 3: the dialog again, with the same flags; Test once more.
     bool flipShown = true;
     bool twirlShown = false;
-    configtest::runPass([&](Window& main) {
+    runPass([&](Window& main) {
         auto& workbench = dynamic_cast<vantrel::ConfigurationDialog&>(main);
         flipShown = checkMarkShown(workbench, 701);
         twirlShown = checkMarkShown(workbench, 702);
         EXPECT_TRUE(DialogDriver(workbench).click(104));
     });
-    after.push_back(state().runMode);
+    after.push_back(mode);
     EXPECT_FALSE(flipShown);
     EXPECT_TRUE(twirlShown);
 
     SaverSeen second;
-    configtest::runPass(dismissSaver(second));
-    after.push_back(state().runMode);
+    runPass(dismissSaver(second));
+    after.push_back(mode);
     EXPECT_TRUE(second.isSaver);
     EXPECT_EQ(second.image, (platform::Size{127, 64}));
 
     // Pass 5: Exit ends the program.
-    configtest::runPass([](Window& main) { EXPECT_TRUE(DialogDriver(dynamic_cast<Dialog&>(main)).click(2)); });
-    after.push_back(state().runMode);
+    runPass([](Window& main) { EXPECT_TRUE(DialogDriver(dynamic_cast<Dialog&>(main)).click(2)); });
+    after.push_back(mode);
 
     EXPECT_EQ(after, (std::vector<RunMode>{RunMode::TestSaver, RunMode::Configure, RunMode::TestSaver,
                          RunMode::Configure, RunMode::ShowSaver}));
-    EXPECT_EQ(state().selectedImagePath, image);
-    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{0, 0, 128}));
+    EXPECT_EQ(content.selectedImagePath, image);
+    EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{0, 0, 128}));
     EXPECT_EQ(dialogs.openAsked.size(), 1u);
     EXPECT_EQ(onDisk("FlipImage"), "0");
     EXPECT_EQ(onDisk("TwirlImage"), "1");

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Controls.h"
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
+#include "support/RunningMaster.h"
 #include "support/Later.h"
 
 #include <csignal>
@@ -11,7 +12,6 @@
 
 using namespace platform;
 using configtest::ConfigTest;
-using vantrel::state;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,9 +28,9 @@ protected:
     {
         ConfigTest::SetUp();
         image = testsupport::writeSamplePicture(pictures / "sample.bmp");
-        state().selectedImagePath = image;
-        state().backgroundColor = {10, 20, 30};
-        state().flipImage = false;
+        content.selectedImagePath = image;
+        content.backgroundColor = {10, 20, 30};
+        content.flipImage = false;
         open();
     }
 
@@ -53,7 +53,7 @@ protected:
     std::string descriptionIn(const fs::path& saver) const
     {
         const Bytes bytes = testsupport::readFile(saver);
-        const std::size_t at = vantrel::SaverFileLayout::running().descriptionFieldOffset;
+        const std::size_t at = content.layout.descriptionFieldOffset;
         return std::string(bytes.begin() + long(at) + 1, bytes.begin() + long(at) + 1 + bytes[at]);
     }
 
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(GenerateSaverTest, WithoutAnImageOnlyAsksForOne)
 {
-    state().selectedImagePath.clear();
+    content.selectedImagePath.clear();
     whenBoxOpensClick(IDOK);
     click(105);
     ASSERT_EQ(opened.size(), 1u);
@@ -99,28 +99,28 @@ TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndI
     ASSERT_EQ(saverBytes.size(), layout->executablePartSize + imageBytes.size());
     EXPECT_TRUE(std::equal(imageBytes.begin(), imageBytes.end(), saverBytes.begin() + layout->executablePartSize));
     // The dialog's choices are left as they were.
-    EXPECT_EQ(state().selectedImagePath, image);
-    EXPECT_FALSE(state().flipImage);
+    EXPECT_EQ(content.selectedImagePath, image);
+    EXPECT_FALSE(content.flipImage);
 
     // The new file read as its own start-up reads it.
-    state() = vantrel::ProgramState{};
-    state().moduleFileName = saver.string();
+    content = vantrel::SaverContent{};
+    content.moduleFileName = saver.string();
     vantrel::SaverFileError error;
-    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.reason;
-    EXPECT_EQ(state().saverKind, vantrel::SaverKind::GeneratedSaver);
-    EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
-    EXPECT_FALSE(state().flipImage);
-    EXPECT_TRUE(state().twirlImage);
-    EXPECT_TRUE(state().invertImage);
-    EXPECT_EQ(state().saverDescription, "Office Fish");
-    EXPECT_EQ(state().settingsSection, "Screen Saver.Office Fish");
+    ASSERT_TRUE(testsupport::readSaverFileInto(content, *layout, error)) << error.reason;
+    EXPECT_EQ(content.saverKind, vantrel::SaverKind::GeneratedSaver);
+    EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
+    EXPECT_FALSE(content.flipImage);
+    EXPECT_TRUE(content.twirlImage);
+    EXPECT_TRUE(content.invertImage);
+    EXPECT_EQ(content.saverDescription, "Office Fish");
+    EXPECT_EQ(content.settingsSection, "Screen Saver.Office Fish");
 
     // Its Configure pass shows the setup dialog with its description.
     dialog.reset();
-    state().runMode = vantrel::RunMode::Configure;
+    mode = vantrel::RunMode::Configure;
     std::string shownTemplate;
     std::string shownDescription;
-    configtest::runPass([&](Window& main) {
+    runPass([&](Window& main) {
         auto& setup = dynamic_cast<Dialog&>(main);
         shownTemplate = setup.dialogTemplate().name;
         shownDescription = DialogDriver(setup).shownText(105);
@@ -128,7 +128,7 @@ TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndI
     });
     EXPECT_EQ(shownTemplate, "CorpDialog");
     EXPECT_EQ(shownDescription, "Office Fish");
-    EXPECT_EQ(state().runMode, vantrel::RunMode::ShowSaver);
+    EXPECT_EQ(mode, vantrel::RunMode::ShowSaver);
 }
 
 TEST_F(GenerateSaverTest, ACancelBeforeTheWriteLeavesNothingBehind)
@@ -173,7 +173,7 @@ TEST_F(GenerateSaverTest, SavingTwiceUnderOneNameAsksBeforeOverwriting)
 TEST_F(GenerateSaverTest, AnImageThatCannotBeReadIsReportedAndTheOldFileStaysWhole)
 {
     testsupport::writeFile(dir / "kept.scr", Bytes{'o', 'l', 'd'});
-    state().selectedImagePath = (dir / "gone.bmp").string();
+    content.selectedImagePath = (dir / "gone.bmp").string();
     whenBoxOpensClick(IDOK); // FileExists: overwrite
     whenBoxOpens([](Dialog&, DialogDriver& d) {
         EXPECT_TRUE(d.type(101, "Broken"));
@@ -200,7 +200,7 @@ TEST_F(GenerateSaverTest, AFullDiskLeavesNoFileAndTellsTheUser)
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
-    small.rlim_cur = vantrel::SaverFileLayout::running().executablePartSize / 2;
+    small.rlim_cur = content.layout.executablePartSize / 2;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     save(dir / "full");
     ::setrlimit(RLIMIT_FSIZE, &old);
@@ -273,7 +273,7 @@ TEST_F(GenerateSaverTest, ATargetThatIsThePictureOrNoRegularFileIsRefused)
 {
     const auto photo = dir / "photo.scr";
     testsupport::writeFile(photo, testsupport::readFile(image));
-    state().selectedImagePath = photo.string();
+    content.selectedImagePath = photo.string();
     fs::create_symlink(photo, dir / "link.scr");
     ASSERT_EQ(::mkfifo((dir / "pipe.scr").c_str(), 0600), 0);
     const Bytes picture = testsupport::readFile(photo);

@@ -21,18 +21,17 @@ TEST_F(PromptFlow, EveryPasswordTheChangeDialogSetsIsTakenAtThePrompt)
     for (const std::size_t length : {1u, 12u, 13u, 20u, 40u}) {
         const std::string password = longest.substr(0, length);
         SCOPED_TRACE(password);
-        state().passwordAccepted = false;
         opened.clear();
         writeProtection("1");
-        ReadPasswordEntry();
-        ReadSaverKeys();
-        ASSERT_FALSE(state().oldPasswordRequired);
+        ReadPasswordEntry(content);
+        ReadSaverKeys(content);
+        ASSERT_FALSE(content.oldPasswordRequired);
 
         // Set through the real dialog, typed twice.
         platform::DialogDriver::clearOpenActions();
         int boxes = 0;
         std::string keptNew, keptRetyped;
-        ChangePasswordDialog change;
+        ChangePasswordDialog change(content);
         DialogDriver::onNextOpen([&](Dialog& d) {
             DialogDriver driver(d);
             driver.type(ChangePasswordDialog::NewEntryId, password);
@@ -53,10 +52,10 @@ TEST_F(PromptFlow, EveryPasswordTheChangeDialogSetsIsTakenAtThePrompt)
         EXPECT_EQ(boxes, 0);
 
         // A later run of the saver reads it back from the file, then a key brings the prompt.
-        state().storedPasswordCode.clear();
-        ReadPasswordEntry();
-        ReadSaverKeys();
-        ASSERT_EQ(state().storedPasswordCode, EncodePassword(password));
+        content.storedPasswordCode.clear();
+        ReadPasswordEntry(content);
+        ReadSaverKeys(content);
+        ASSERT_EQ(content.storedPasswordCode, EncodePassword(password));
         answerEveryBox();
         std::string keptAtPrompt;
         answers.push_back([&](Dialog& d, DialogDriver& driver) {
@@ -69,7 +68,7 @@ TEST_F(PromptFlow, EveryPasswordTheChangeDialogSetsIsTakenAtThePrompt)
         ASSERT_TRUE(runUntil([this] { return closed(); }));
         EXPECT_EQ(keptAtPrompt, password);
         EXPECT_EQ(opened.size(), 1u); // one prompt: the first answer was right
-        EXPECT_TRUE(state().passwordAccepted);
+        EXPECT_TRUE(window->dismissal().passwordAccepted());
         window.reset();
     }
 }

@@ -30,7 +30,7 @@ TEST_F(PromptFlow, WithoutProtectionTheFirstRequestCloses)
         if (std::string(protection) != "missing")
             writeProtection(protection);
         storePassword("Secret"); // even with a password in the shared entry
-        state().storedPasswordCode.clear(); // as start-up leaves it when protection is off
+        content.storedPasswordCode.clear(); // as start-up leaves it when protection is off
         open();
         dismiss();
         EXPECT_TRUE(runUntil([this] { return closed(); })) << protection;
@@ -75,8 +75,8 @@ TEST_F(PromptFlow, ThePromptComesAboveTheRunningSaverAndTheRightPasswordInOtherC
     // The animation went on behind the prompt: the sprite moved.
     ASSERT_TRUE(atOpen && whileUp);
     EXPECT_NE(atOpen->x, whileUp->x);
-    EXPECT_TRUE(state().passwordAccepted);
-    EXPECT_FALSE(state().promptShowing);
+    EXPECT_TRUE(window->dismissal().passwordAccepted());
+    EXPECT_FALSE(window->dismissal().promptShowing());
 }
 
 TEST_F(PromptFlow, AWrongPasswordOrCancelBringsThePromptBackEmptyOnARepaintedScreen)
@@ -90,7 +90,6 @@ TEST_F(PromptFlow, AWrongPasswordOrCancelBringsThePromptBackEmptyOnARepaintedScr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         opened.clear();
-        state().passwordAccepted = false;
         writeProtection("1");
         storePassword("Secret");
         open();
@@ -154,13 +153,13 @@ TEST_F(PromptFlow, ProtectedWithNoStoredPasswordOnlyTheEmptyTextIsRight)
     bool mayCloseWhileUp = false;
     answers.push_back(typeAndEnter("abc"));
     answers.push_back([&](Dialog& d, DialogDriver& driver) {
-        mayCloseWhileUp = PasswordPermitsClose();
+        mayCloseWhileUp = window->dismissal().permitsClose();
         typeAndEnter("")(d, driver);
     });
     ASSERT_TRUE(runUntil([this] { return closed(); }));
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_TRUE(mayCloseWhileUp);
-    EXPECT_TRUE(state().passwordAccepted);
+    EXPECT_TRUE(window->dismissal().passwordAccepted());
 }
 
 TEST_F(PromptFlow, ProtectedWithNoStoredPasswordAQueuedRequestClosesUnderThePrompt)
@@ -175,11 +174,11 @@ TEST_F(PromptFlow, ProtectedWithNoStoredPasswordAQueuedRequestClosesUnderTheProm
             d.done(platform::IDCANCEL);
         });
     });
-    ASSERT_TRUE(runUntil([this] { return closed() && !state().promptShowing; }));
+    ASSERT_TRUE(runUntil([this] { return closed() && !window->dismissal().promptShowing(); }));
     EXPECT_TRUE(closedUnderThePrompt);
     EXPECT_EQ(opened.size(), 1u);
     // The Cancel was the gone window's: the next saver of the run starts with no prompt owed.
-    EXPECT_FALSE(state().repromptPending);
+    EXPECT_FALSE(window->dismissal().repromptPending());
 }
 
 TEST_F(PromptFlow, ProtectionSwitchedOffAfterStartStillAsksForTheOwedPassword)
@@ -192,7 +191,7 @@ TEST_F(PromptFlow, ProtectionSwitchedOffAfterStartStillAsksForTheOwedPassword)
     answers.push_back(typeAndEnter("Secret"));
     ASSERT_TRUE(runUntil([this] { return closed(); }));
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(state().passwordAccepted);
+    EXPECT_TRUE(window->dismissal().passwordAccepted());
 }
 
 TEST_F(PromptFlow, AnotherWindowTakingTheInputIsPutBackBelowThePrompt)
@@ -235,9 +234,15 @@ TEST_F(PromptFlow, TheCloseQueryRefusesOnlyWhileAPasswordIsOwed)
         bool mayClose;
     };
     for (const Case& c : {Case{"", false, true}, Case{"kiC", false, false}, Case{"kiC", true, true}}) {
-        state().storedPasswordCode = c.stored;
-        state().passwordAccepted = c.accepted;
+        content.storedPasswordCode = c.stored;
         open();
+        if (c.accepted) {
+            // Accepted the one way there is: the right password at the prompt.
+            writeProtection("1");
+            answers.push_back(typeAndEnter("abc"));
+            dismiss();
+            ASSERT_TRUE(runUntil([this] { return window->dismissal().passwordAccepted(); }));
+        }
         window->post(platform::WM_CLOSE);
         runUntil([this] { return closed(); }, 200);
         EXPECT_EQ(closed(), c.mayClose) << c.stored << " " << c.accepted;
@@ -264,7 +269,7 @@ TEST_F(PromptFlow, OverTheSaverThePromptIsOutOfTheWindowManagersReachAndShowsThe
         driver.type(PromptDialog::EntryId, "Secret");
         driver.key(DialogDriver::Key::Enter);
     });
-    ASSERT_TRUE(runUntil([] { return state().repromptPending; }));
+    ASSERT_TRUE(runUntil([this] { return window->dismissal().repromptPending(); }));
     hiddenBetween = platform::Cursor::isBlanked();
     ASSERT_TRUE(runUntil([this] { return closed(); }));
 

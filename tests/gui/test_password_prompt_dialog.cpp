@@ -1,9 +1,13 @@
+#include "password/DismissHandling.h"
 #include "password/PromptDialog.h"
+#include "support/ScopedWindowsDirectory.h"
+
+#include <fstream>
 #include "platform/dialogs/Controls.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
 #include "platform/windows/qt/NativeWindow.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
 
 #include <QWidget>
 
@@ -19,16 +23,18 @@ namespace {
 
 class PromptDialogTest : public ::testing::Test {
 protected:
+    vantrel::SaverContent content;
+
     void SetUp() override
     {
-        state() = ProgramState{};
-        state().saverDescription = "Caf\xE9 Saver"; // Windows-1252, as the description field holds it
+        content = SaverContent{};
+        content.saverDescription = "Caf\xE9 Saver"; // Windows-1252, as the description field holds it
     }
     void TearDown() override
     {
         DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
-        state() = ProgramState{};
+        content = SaverContent{};
     }
 };
 
@@ -36,17 +42,15 @@ protected:
 
 TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTemplatePlace)
 {
-    PromptDialog prompt("password");
+    PromptDialog prompt("password", content.saverDescription);
     std::string shownCaption;
     bool topmost = false;
     bool stayOnTopFlag = false;
-    platform::Window* remembered = nullptr;
     platform::Rect place;
     DialogDriver::onNextOpen([&](Dialog& d) {
         shownCaption = d.native()->widget()->windowTitle().toStdString();
         topmost = d.isTopmost();
         stayOnTopFlag = d.native()->widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        remembered = PromptDialog::promptWindow();
         place = d.windowRect();
         d.done(platform::IDCANCEL);
     });
@@ -55,7 +59,6 @@ TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTem
     EXPECT_EQ(shownCaption, "Caf\xC3\xA9 Saver");
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(stayOnTopFlag);
-    EXPECT_EQ(remembered, &prompt);
     // The template's place, not moved by being made topmost.
     const platform::Rect expected = prompt.units().toPixels(prompt.dialogTemplate().place);
     EXPECT_EQ(place.left, expected.left);
@@ -67,14 +70,14 @@ TEST_F(PromptDialogTest, SetUpCaptionsItWithTheDescriptionAndPutsItOnTopInItsTem
 TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
 {
     {
-        PromptDialog prompt("password");
+        PromptDialog prompt("password", content.saverDescription);
         DialogDriver::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
         EXPECT_EQ(prompt.exec(), platform::IDCANCEL);
         EXPECT_EQ(prompt.entry(), std::nullopt);
     }
 
     for (const char* typed : {"Secret1", ""}) {
-        PromptDialog prompt("password");
+        PromptDialog prompt("password", content.saverDescription);
         DialogDriver::onNextOpen([typed](Dialog& d) {
             DialogDriver driver(d);
             driver.type(PromptDialog::EntryId, typed);
@@ -87,7 +90,7 @@ TEST_F(PromptDialogTest, OkKeepsTheEntryAndCancelKeepsNothing)
 
 TEST_F(PromptDialogTest, TheEntryIsReadAsIntoA144ByteBuffer)
 {
-    PromptDialog prompt("password");
+    PromptDialog prompt("password", content.saverDescription);
     DialogDriver::onNextOpen([](Dialog& d) {
         // Text set by the program is not held to the edit's width, so more than 143 arrive.
         d.setItemText(PromptDialog::EntryId, std::string(200, 'x'));
@@ -99,11 +102,21 @@ TEST_F(PromptDialogTest, TheEntryIsReadAsIntoA144ByteBuffer)
 
 TEST_F(PromptDialogTest, TheRememberedPromptGoesWithItsBox)
 {
-    {
-        PromptDialog prompt("NameSaver");
-        DialogDriver::onNextOpen([](Dialog& d) { d.done(platform::IDCANCEL); });
-        prompt.exec();
-        EXPECT_EQ(PromptDialog::promptWindow(), &prompt);
-    }
-    EXPECT_EQ(PromptDialog::promptWindow(), nullptr);
+    testsupport::ScopedWindowsDirectory windows;
+    content.settingsSection = "Screen Saver.Cafe";
+    std::ofstream(windows.controlIni(), std::ios::binary) << "[Screen Saver.Cafe]\r\nPWProtected=1\r\n";
+    struct Saver : platform::Window {
+        Saver() : Window(nullptr, "saver") {}
+        platform::LResult windowProc(const platform::Message&) override { return 0; }
+    } saver;
+    DismissHandling dismissal(content);
+    platform::Window* whileUp = nullptr;
+    DialogDriver::onNextOpen([&](Dialog& d) {
+        whileUp = dismissal.promptWindow();
+        EXPECT_EQ(whileUp, &d);
+        d.done(platform::IDCANCEL);
+    });
+    EXPECT_FALSE(dismissal.HandleDismissRequest(saver));
+    EXPECT_NE(whileUp, nullptr);
+    EXPECT_EQ(dismissal.promptWindow(), nullptr);
 }

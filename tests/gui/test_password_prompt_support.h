@@ -8,7 +8,7 @@
 #include "platform/dialogs/Controls.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
 #include "support/RunningMaster.h"
 #include "support/ScriptedRandom.h"
 #include "support/ScopedWindowsDirectory.h"
@@ -49,9 +49,9 @@ protected:
     void SetUp() override
     {
         platform::EventLoop::current().reset();
-        ASSERT_TRUE(testsupport::startAsTheMaster());
-        state().saverDescription = Description;
-        state().settingsSection = std::string("Screen Saver.") + Description;
+        ASSERT_TRUE(testsupport::startAsTheMaster(content));
+        content.saverDescription = Description;
+        content.settingsSection = std::string("Screen Saver.") + Description;
         answerEveryBox();
     }
     void TearDown() override
@@ -60,22 +60,22 @@ protected:
         window.reset();
         platform::DialogDriver::clearOpenActions();
         platform::EventLoop::current().reset();
-        state() = ProgramState{};
+        content = SaverContent{};
     }
 
     void writeProtection(const std::string& value)
     {
         std::ofstream(windows.controlIni(), std::ios::binary)
-            << "[" << state().settingsSection << "]\r\nPWProtected=" << value << "\r\n";
+            << "[" << content.settingsSection << "]\r\nPWProtected=" << value << "\r\n";
     }
-    void storePassword(const std::string& typed) { state().storedPasswordCode = EncodePassword(typed); }
+    void storePassword(const std::string& typed) { content.storedPasswordCode = EncodePassword(typed); }
 
     SaverWindow& open()
     {
         SaverWindow::Options options;
         options.random = std::make_unique<testsupport::ScriptedRandom>();
         options.waitMessage = [] {};
-        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
+        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", content, std::move(options));
         EXPECT_TRUE(window->create());
         window->show(platform::ShowCommand::Show);
         return *window;
@@ -129,6 +129,7 @@ protected:
         return [](platform::Dialog&, platform::DialogDriver& d) { d.key(platform::DialogDriver::Key::Escape); };
     }
 
+    SaverContent content;
     std::deque<Answer> answers;
     std::vector<Opened> opened;
     std::unique_ptr<SaverWindow> window;
@@ -151,8 +152,9 @@ private:
             return;
         }
         if (answers.empty()) {
-            // Out of script: let the saver go at the next request, so the run ends.
-            state().passwordAccepted = true;
+            // Out of script: nothing is owed any more, so the saver goes at the next request
+            // and the run ends.
+            content.storedPasswordCode.clear();
             writeProtection("0");
             d.done(platform::IDCANCEL);
             return;

@@ -2,8 +2,11 @@
 #include "image/ImageLoader.h"
 #include "saverfile/SaverFileLayout.h"
 #include "platform/windows/Display.h"
+#include "password/PasswordCode.h"
+#include "password/PromptDialog.h"
 #include "platform/events/EventLoop.h"
-#include "core/ProgramState.h"
+#include "platform/testing/DialogDriver.h"
+#include "saverfile/SaverContent.h"
 #include "support/RunningMaster.h"
 #include "support/ScriptedRandom.h"
 #include "support/ScopedWindowsDirectory.h"
@@ -31,14 +34,14 @@ protected:
     {
         platform::EventLoop::current().reset();
         platform::EventLoop::current().setClock([this] { return now; });
-        ASSERT_TRUE(testsupport::startAsTheMaster());
+        ASSERT_TRUE(testsupport::startAsTheMaster(content));
     }
     void TearDown() override
     {
         window.reset();
         platform::EventLoop::current().reset();
         platform::EventLoop::current().setClock({});
-        state() = ProgramState{};
+        content = SaverContent{};
         unsetenv("VANTREL_DISPLAY_BITS");
     }
 
@@ -49,8 +52,7 @@ protected:
     }
     void useImage(const std::string& path)
     {
-        state().useBuiltInImage = false;
-        state().selectedImagePath = path;
+        content.selectedImagePath = path;
     }
 
     SaverWindow& open()
@@ -60,7 +62,8 @@ protected:
         SaverWindow::Options options;
         options.random = std::move(scripted);
         options.waitMessage = [this] { ++waits; };
-        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", std::move(options));
+        options.idleTickInterval = idleTickInterval;
+        window = std::make_unique<SaverWindow>(nullptr, "Vantrel", content, std::move(options));
         EXPECT_TRUE(window->create());
         return *window;
     }
@@ -106,6 +109,8 @@ protected:
         return pixelOf(platform::redOf(colour), platform::greenOf(colour), platform::blueOf(colour));
     }
 
+    SaverContent content;
+    std::int16_t idleTickInterval = 0;
     testsupport::TempDir dir;
     testsupport::ScopedWindowsDirectory windowsDir;
     std::uint32_t now = 100000;
@@ -131,12 +136,12 @@ TEST_F(SaverWindowTest, SetUpLoadsTheBuiltInPictureAndStartsTheTimer)
 
 TEST_F(SaverWindowTest, FirstTheCentredImageThenEightFramesThenPlaying)
 {
-    state().backgroundColor = {10, 20, 200};
+    content.backgroundColor = {10, 20, 200};
     SaverWindow& w = open();
     timer();
     const Bitmap& image = stillImage();
     const auto background = screenBackground();
-    EXPECT_EQ(background, nearestEntry(state().backgroundColor));
+    EXPECT_EQ(background, nearestEntry(content.backgroundColor));
     EXPECT_TRUE(shows(image, centre(image)));
     EXPECT_EQ(w.generator()->effectInProgress(), EffectKind::Twirl);
 
@@ -161,7 +166,7 @@ TEST_F(SaverWindowTest, FirstTheCentredImageThenEightFramesThenPlaying)
 
 TEST_F(SaverWindowTest, AMissingImageShowsOnlyTheBackgroundAndTheNotice)
 {
-    state().backgroundColor = {10, 200, 30};
+    content.backgroundColor = {10, 200, 30};
     useImage((dir / "nowhere.bmp").string());
     SaverWindow& w = open();
     EXPECT_TRUE(w.imageMissing());
@@ -188,8 +193,7 @@ TEST_F(SaverWindowTest, AnUnreadableOwnPictureNamesTheSaverFile)
     ASSERT_TRUE(layout);
     const auto cut = dir / "cut-off.scr";
     testsupport::writeFile(cut, {master.begin(), master.begin() + std::ptrdiff_t(layout->executablePartSize)});
-    state().useBuiltInImage = true;
-    state().moduleFileName = cut.string();
+    content.moduleFileName = cut.string();
     SaverWindow& w = open();
     EXPECT_TRUE(w.imageMissing());
     const auto lines = Notices::linesFor(w.noticeFacts());
@@ -253,7 +257,7 @@ TEST_F(SaverWindowTest, ComputedFramesAreKeptAsPickingsAndReadAsTheirFrameBuffer
         {"8 bits", indexed},
         {"4 bits, odd width", bmptest::recipe(23, 18, 4)},
     };
-    state().backgroundColor = {10, 200, 30};
+    content.backgroundColor = {10, 200, 30};
     for (const Case& c : cases) {
         const auto file = bmptest::makeBmp(c.recipe);
         useImage(file);
@@ -307,7 +311,7 @@ TEST_F(SaverWindowTest, TheTrueColourNoticeOnlyOnDisplaysOfEightBits)
 
 TEST_F(SaverWindowTest, WithEveryEffectOffTheStillImageIsOwnedOnce)
 {
-    state().twirlImage = state().flipImage = state().invertImage = false;
+    content.twirlImage = content.flipImage = content.invertImage = false;
     SaverWindow& w = open();
     EXPECT_TRUE(w.noEffectEnabled());
     const Point c = centre(stillImage());
@@ -330,9 +334,16 @@ TEST_F(SaverWindowTest, DismissingClosesUnlessAPasswordIsOwed)
     EXPECT_EQ(next.id, platform::WM_CLOSE);
 
     EXPECT_TRUE(w.canClose());
-    state().storedPasswordCode = "ABC";
+    content.storedPasswordCode = EncodePassword("abc");
     EXPECT_FALSE(w.canClose());
-    state().passwordAccepted = true;
+    // The right password at the prompt is what accepts it.
+    platform::DialogDriver::onNextOpen([](platform::Dialog& d) {
+        platform::DialogDriver driver(d);
+        driver.type(PromptDialog::EntryId, "abc");
+        driver.key(platform::DialogDriver::Key::Enter);
+    });
+    w.windowProc({&w, saverkit::SaverWindowBase::DismissRequest, 0, 0});
+    EXPECT_TRUE(w.dismissal().passwordAccepted());
     EXPECT_TRUE(w.canClose());
 }
 
@@ -368,7 +379,7 @@ TEST_F(SaverWindowTest, EveryCorpusImageRunsThroughItsFrames)
 
 TEST_F(SaverWindowTest, IdleDrivenTicksComputeTheFramesThemselves)
 {
-    state().idleTickInterval = 2;
+    idleTickInterval = 2;
     SaverWindow& w = open();
     EXPECT_FALSE(platform::EventLoop::current().hasTimer(&w, SaverWindow::AnimationTimer));
     for (int i = 0; i < 9; ++i)

@@ -1,6 +1,7 @@
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/StartupReading.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
+#include "support/RunningMaster.h"
 #include "support/MasterFileTest.h"
 #include "support/ProgramRun.h"
 #include "support/ScopedWindowsDirectory.h"
@@ -21,10 +22,13 @@ namespace {
 
 class SaverFileLayoutTest : public testsupport::MasterFileTest {
 protected:
+    vantrel::SaverContent content;
+
+protected:
     void SetUp() override
     {
         MasterFileTest::SetUp();
-        state() = ProgramState{};
+        content = SaverContent{};
     }
 
     // A copy of the master with some bytes changed, read as the running program's own file.
@@ -35,8 +39,8 @@ protected:
             std::memcpy(bytes.data() + offset, data.data(), data.size());
         const auto path = dir / "saver";
         writeFile(path, bytes);
-        state().moduleFileName = path.string();
-        return TryReadSaverFile(layout, error);
+        content.moduleFileName = path.string();
+        return testsupport::readSaverFileInto(content, layout, error);
     }
     bool readPatched(std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> patches)
     {
@@ -89,37 +93,37 @@ TEST_F(SaverFileLayoutTest, TheExecutablePartIsStrippedOutsideADebuggingBuild)
 TEST_F(SaverFileLayoutTest, TheMasterReadsAsTheMasterSaver)
 {
     ASSERT_TRUE(readPatched({}));
-    EXPECT_EQ(state().backgroundColor, (BackgroundColor{192, 192, 192}));
-    EXPECT_EQ(state().saverKind, SaverKind::MasterSaver);
-    EXPECT_EQ(state().saverDescription, "Vantrel 1.5");
-    EXPECT_EQ(state().settingsSection, std::string("Screen Saver.") + "Vantrel 1.5");
-    EXPECT_TRUE(state().flipImage && state().twirlImage && state().invertImage);
+    EXPECT_EQ(content.backgroundColor, (BackgroundColor{192, 192, 192}));
+    EXPECT_EQ(content.saverKind, SaverKind::MasterSaver);
+    EXPECT_EQ(content.saverDescription, "Vantrel 1.5");
+    EXPECT_EQ(content.settingsSection, std::string("Screen Saver.") + "Vantrel 1.5");
+    EXPECT_TRUE(content.flipImage && content.twirlImage && content.invertImage);
 }
 
 TEST_F(SaverFileLayoutTest, AGeneratedSaverTakesItsEffectsFromItsRecords)
 {
     ASSERT_TRUE(readPatched({{record(3), {2, 0, 0, 0}}, {record(5), {1, 0, 0, 0}}, {record(6), {0, 0, 0, 0}},
         {record(7), {1, 0, 0, 0}}}));
-    EXPECT_EQ(state().saverKind, SaverKind::GeneratedSaver);
-    EXPECT_TRUE(state().flipImage);
-    EXPECT_FALSE(state().twirlImage);
-    EXPECT_TRUE(state().invertImage);
+    EXPECT_EQ(content.saverKind, SaverKind::GeneratedSaver);
+    EXPECT_TRUE(content.flipImage);
+    EXPECT_FALSE(content.twirlImage);
+    EXPECT_TRUE(content.invertImage);
 }
 
 TEST_F(SaverFileLayoutTest, OnlyTheWholeValueTwoMakesAGeneratedSaver)
 {
     for (const std::vector<std::uint8_t>& kind : {std::vector<std::uint8_t>{2, 1, 0, 0}, {2, 0, 1, 0}, {3, 0, 0, 0}}) {
-        state() = ProgramState{};
+        content = SaverContent{};
         ASSERT_TRUE(readPatched({{record(3), kind}, {record(6), {0, 0, 0, 0}}}));
-        EXPECT_EQ(state().saverKind, SaverKind::MasterSaver);
-        EXPECT_TRUE(state().twirlImage) << "a master's records 5 to 7 are not used";
+        EXPECT_EQ(content.saverKind, SaverKind::MasterSaver);
+        EXPECT_TRUE(content.twirlImage) << "a master's records 5 to 7 are not used";
     }
 }
 
 TEST_F(SaverFileLayoutTest, TheTopByteOfTheColourIsIgnored)
 {
     ASSERT_TRUE(readPatched({{record(1), {0xFF, 0x00, 0x00, 0xFF}}}));
-    EXPECT_EQ(state().backgroundColor, (BackgroundColor{255, 0, 0}));
+    EXPECT_EQ(content.backgroundColor, (BackgroundColor{255, 0, 0}));
 }
 
 TEST_F(SaverFileLayoutTest, DescriptionsOfThirtyAndOfNoCharacters)
@@ -132,26 +136,26 @@ TEST_F(SaverFileLayoutTest, DescriptionsOfThirtyAndOfNoCharacters)
     // The byte after the 30 characters is not a terminator: it must not be read as text.
     field.push_back('X');
     ASSERT_TRUE(readPatched({{layout.descriptionFieldOffset, field}}));
-    EXPECT_EQ(state().saverDescription, thirty);
+    EXPECT_EQ(content.saverDescription, thirty);
 
     std::vector<std::uint8_t> empty{9, 'S', 'C', 'R', 'N', 'S', 'A', 'V', 'E', ' '};
     empty.resize(empty.size() + 30, 0);
     ASSERT_TRUE(readPatched({{layout.descriptionFieldOffset, empty}}));
-    EXPECT_EQ(state().saverDescription, "");
-    EXPECT_EQ(state().settingsSection, "Screen Saver.");
+    EXPECT_EQ(content.saverDescription, "");
+    EXPECT_EQ(content.settingsSection, "Screen Saver.");
 }
 
 TEST_F(SaverFileLayoutTest, AFileThatCannotBeReadIsAnError)
 {
     SaverFileError error;
-    state().moduleFileName = (dir / "missing").string();
-    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    content.moduleFileName = (dir / "missing").string();
+    EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
     EXPECT_EQ(error.errorNumber, ENOENT);
 
     const auto shortPath = dir / "short";
     writeFile(shortPath, std::vector<std::uint8_t>(master.begin(), master.begin() + layout.configBlockOffset + 10));
-    state().moduleFileName = shortPath.string();
-    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    content.moduleFileName = shortPath.string();
+    EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
     EXPECT_NE(error.errorNumber, 0);
 }
 
@@ -167,6 +171,9 @@ TEST_F(SaverFileLayoutTest, AFileThatIsNoExecutableHasNoLayout)
 // A copy of the master with its ELF headers changed: what a damaged or hostile saver file holds.
 // A program's section headers can be anything while it still runs.
 class DamagedLayoutTest : public testsupport::MasterFileTest {
+protected:
+    vantrel::SaverContent content;
+
 public:
     Elf64_Ehdr header() const
     {
@@ -289,14 +296,14 @@ TEST_F(SaverFileLayoutTest, TheReportGivesTheRealReason)
 {
     const auto shortPath = dir / "short";
     writeFile(shortPath, std::vector<std::uint8_t>(master.begin(), master.begin() + layout.configBlockOffset + 10));
-    state().moduleFileName = shortPath.string();
+    content.moduleFileName = shortPath.string();
     SaverFileError error;
-    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
     EXPECT_EQ(error.errorNumber, SaverFileError::DiskReadError);
     EXPECT_EQ(error.reason, "the file is too short");
 
-    state().moduleFileName = (dir / "missing").string();
-    EXPECT_FALSE(TryReadSaverFile(layout, error));
+    content.moduleFileName = (dir / "missing").string();
+    EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
     EXPECT_EQ(error.errorNumber, ENOENT);
     EXPECT_EQ(error.reason, std::strerror(ENOENT));
 

@@ -1,7 +1,8 @@
 #include "saverfile/SaverFileLayout.h"
 #include "saverfile/SaverWriter.h"
 #include "saverfile/StartupReading.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
+#include "support/RunningMaster.h"
 #include "support/Bytes.h"
 #include "support/MasterFileTest.h"
 #include "support/ScopedWindowsDirectory.h"
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 class SaverWriterTest : public testsupport::MasterFileTest {
+protected:
+    vantrel::SaverContent content;
+
 protected:
     void SetUp() override
     {
@@ -108,18 +112,18 @@ TEST_F(SaverWriterTest, AWrittenSaverReadsBackAsAGeneratedSaver)
     const auto target = dir / "mine.scr";
     ASSERT_TRUE(writer().write(target.string(), picture, {{10, 20, 30}, true, false, true, "My own saver"}).written());
 
-    state() = ProgramState{};
-    state().moduleFileName = target.string();
+    content = SaverContent{};
+    content.moduleFileName = target.string();
     SaverFileError error;
-    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.reason;
-    EXPECT_EQ(state().saverKind, SaverKind::GeneratedSaver);
-    EXPECT_EQ(state().backgroundColor, (BackgroundColor{10, 20, 30}));
-    EXPECT_TRUE(state().flipImage);
-    EXPECT_FALSE(state().twirlImage);
-    EXPECT_TRUE(state().invertImage);
-    EXPECT_EQ(state().saverDescription, "My own saver");
-    EXPECT_EQ(state().settingsSection, "Screen Saver.My own saver");
-    state() = ProgramState{};
+    ASSERT_TRUE(testsupport::readSaverFileInto(content, layout, error)) << error.reason;
+    EXPECT_EQ(content.saverKind, SaverKind::GeneratedSaver);
+    EXPECT_EQ(content.backgroundColor, (BackgroundColor{10, 20, 30}));
+    EXPECT_TRUE(content.flipImage);
+    EXPECT_FALSE(content.twirlImage);
+    EXPECT_TRUE(content.invertImage);
+    EXPECT_EQ(content.saverDescription, "My own saver");
+    EXPECT_EQ(content.settingsSection, "Screen Saver.My own saver");
+    content = SaverContent{};
 }
 
 TEST_F(SaverWriterTest, TheTargetIsNamedExactlyAndIsAProgram)

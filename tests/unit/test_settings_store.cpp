@@ -1,7 +1,7 @@
 #include "saverfile/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
-#include "core/ProgramState.h"
+#include "saverfile/SaverContent.h"
 #include "support/ScopedWindowsDirectory.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +14,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vantrel::ProgramState;
+using vantrel::SaverContent;
 using vantrel::SaverKind;
-using vantrel::state;
 
 constexpr const char* MasterSection = "Screen Saver.Vantrel 1.5";
 
 class SettingsStore : public ::testing::Test {
 protected:
+    vantrel::SaverContent content;
+
+protected:
     void SetUp() override
     {
-        state() = ProgramState {};
-        state().settingsSection = MasterSection;
+        content = SaverContent{};
+        content.settingsSection = MasterSection;
     }
 
     void writeControlIni(std::string_view text)
@@ -46,8 +48,8 @@ protected:
     }
     void startUp()
     {
-        vantrel::ReadPasswordEntry();
-        vantrel::ReadSaverKeys();
+        vantrel::ReadPasswordEntry(content);
+        vantrel::ReadSaverKeys(content);
     }
 
     testsupport::ScopedWindowsDirectory windows;
@@ -56,11 +58,11 @@ protected:
 TEST_F(SettingsStore, NoFileMeansUnprotectedWithEveryEffect)
 {
     startUp();
-    EXPECT_EQ(state().storedPasswordCode, "");
-    EXPECT_EQ(state().passwordEntryCode, "");
-    EXPECT_FALSE(state().oldPasswordRequired);
-    EXPECT_TRUE(state().flipImage && state().twirlImage && state().invertImage);
-    EXPECT_EQ(vantrel::ReadProtection(), 0);
+    EXPECT_EQ(content.storedPasswordCode, "");
+    EXPECT_EQ(content.passwordEntryCode, "");
+    EXPECT_FALSE(content.oldPasswordRequired);
+    EXPECT_TRUE(content.flipImage && content.twirlImage && content.invertImage);
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 0);
     EXPECT_FALSE(fs::exists(windows.controlIni()));
 }
 
@@ -91,13 +93,13 @@ TEST_F(SettingsStore, ProtectionAndPasswordEntryDecideTheStoredCode)
         if (c.protection)
             text += std::string(c.protection) + "\n";
         writeControlIni(text);
-        state() = ProgramState {};
-        state().settingsSection = MasterSection;
+        content = SaverContent{};
+        content.settingsSection = MasterSection;
         startUp();
         const std::string label = std::string(c.protection ? c.protection : "-") + " " + (c.password ? c.password : "-");
-        EXPECT_EQ(state().storedPasswordCode, c.stored) << label;
-        EXPECT_EQ(state().passwordEntryCode, c.entry) << label;
-        EXPECT_EQ(state().oldPasswordRequired, c.oldRequired) << label;
+        EXPECT_EQ(content.storedPasswordCode, c.stored) << label;
+        EXPECT_EQ(content.passwordEntryCode, c.entry) << label;
+        EXPECT_EQ(content.oldPasswordRequired, c.oldRequired) << label;
     }
 }
 
@@ -106,8 +108,8 @@ TEST_F(SettingsStore, APasswordEntryIsReadAsItsFirstFortyCharacters)
     const std::string entry = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     writeControlIni("[screensaver]\npassword=" + entry + "\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
     startUp();
-    EXPECT_EQ(state().storedPasswordCode, entry.substr(0, 40));
-    EXPECT_EQ(state().passwordEntryCode, entry.substr(0, 40));
+    EXPECT_EQ(content.storedPasswordCode, entry.substr(0, 40));
+    EXPECT_EQ(content.passwordEntryCode, entry.substr(0, 40));
 }
 
 // The rule the change-password dialog asks is the file's own: a code it keeps comes back
@@ -126,10 +128,10 @@ TEST_F(SettingsStore, APasswordEntryKeepsExactlyTheCodesStartUpReadsBackWhole)
         EXPECT_EQ(vantrel::PasswordEntryKeeps(c.code), c.keeps);
         writeControlIni("[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
         ASSERT_TRUE(vantrel::WritePassword(c.code));
-        state() = ProgramState {};
-        state().settingsSection = MasterSection;
+        content = SaverContent{};
+        content.settingsSection = MasterSection;
         startUp();
-        EXPECT_EQ(state().storedPasswordCode == c.code, c.keeps) << state().storedPasswordCode;
+        EXPECT_EQ(content.storedPasswordCode == c.code, c.keeps) << content.storedPasswordCode;
     }
 }
 
@@ -137,32 +139,32 @@ TEST_F(SettingsStore, EffectKeysCanOnlySwitchEffectsOff)
 {
     writeControlIni("[Screen Saver.Vantrel 1.5]\nFlipImage=0\nTwirlImage=2\nInvertImage=abc\n");
     startUp();
-    EXPECT_FALSE(state().flipImage);
-    EXPECT_TRUE(state().twirlImage);
-    EXPECT_FALSE(state().invertImage); // "abc" reads as 0
+    EXPECT_FALSE(content.flipImage);
+    EXPECT_TRUE(content.twirlImage);
+    EXPECT_FALSE(content.invertImage); // "abc" reads as 0
 
     // A flag already off stays off, whatever the file says.
-    state() = ProgramState {};
-    state().settingsSection = MasterSection;
-    state().twirlImage = false;
+    content = SaverContent{};
+    content.settingsSection = MasterSection;
+    content.twirlImage = false;
     writeControlIni("[Screen Saver.Vantrel 1.5]\nTwirlImage=1\n");
     startUp();
-    EXPECT_TRUE(state().flipImage);
-    EXPECT_FALSE(state().twirlImage);
-    EXPECT_TRUE(state().invertImage);
+    EXPECT_TRUE(content.flipImage);
+    EXPECT_FALSE(content.twirlImage);
+    EXPECT_TRUE(content.invertImage);
 }
 
 TEST_F(SettingsStore, AGeneratedSaverIgnoresTheEffectKeysButNotItsProtection)
 {
     writeControlIni("[ScreenSaver]\nPassword=kiC\n[Screen Saver.Beach]\nPWProtected=1\nFlipImage=0\nTwirlImage=0\nInvertImage=0\n");
-    state().saverKind = SaverKind::GeneratedSaver;
-    state().settingsSection = "Screen Saver.Beach";
+    content.saverKind = SaverKind::GeneratedSaver;
+    content.settingsSection = "Screen Saver.Beach";
     startUp();
-    EXPECT_EQ(state().storedPasswordCode, "kiC");
-    EXPECT_TRUE(state().flipImage && state().twirlImage && state().invertImage);
+    EXPECT_EQ(content.storedPasswordCode, "kiC");
+    EXPECT_TRUE(content.flipImage && content.twirlImage && content.invertImage);
 
-    state().flipImage = false;
-    vantrel::WriteEffectKeys();
+    content.flipImage = false;
+    vantrel::WriteEffectKeys(content);
     EXPECT_EQ(onDisk("Screen Saver.Beach", "FlipImage"), "0");
     EXPECT_EQ(onDisk("Screen Saver.Beach", "TwirlImage"), "0");
 }
@@ -170,29 +172,29 @@ TEST_F(SettingsStore, AGeneratedSaverIgnoresTheEffectKeysButNotItsProtection)
 TEST_F(SettingsStore, EffectKeysAreWrittenAsOneOrZeroAndFlushed)
 {
     writeControlIni("; kept\n[Screen Saver.Vantrel 1.5]\nFlipImage=0\n[Other]\nA=1\n");
-    state().flipImage = true;
-    state().twirlImage = false;
-    state().invertImage = true;
-    vantrel::WriteEffectKeys();
+    content.flipImage = true;
+    content.twirlImage = false;
+    content.invertImage = true;
+    vantrel::WriteEffectKeys(content);
     EXPECT_EQ(controlIni(), "; kept\n[Screen Saver.Vantrel 1.5]\nFlipImage=1\nTwirlImage=0\nInvertImage=1\n[Other]\nA=1\n");
 }
 
 TEST_F(SettingsStore, ProtectionIsWrittenAndReadAnewEachTime)
 {
-    state().settingsSection = "Screen Saver.Beach";
-    state().storedPasswordCode = "kiC";
-    vantrel::WriteProtection(true);
+    content.settingsSection = "Screen Saver.Beach";
+    content.storedPasswordCode = "kiC";
+    vantrel::WriteProtection(content.settingsSection, true);
     EXPECT_EQ(onDisk("Screen Saver.Beach", "PWProtected"), "1");
-    EXPECT_EQ(vantrel::ReadProtection(), 1);
-    EXPECT_EQ(state().storedPasswordCode, "kiC");
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1);
+    EXPECT_EQ(content.storedPasswordCode, "kiC");
 
-    vantrel::WriteProtection(false);
+    vantrel::WriteProtection(content.settingsSection, false);
     EXPECT_EQ(onDisk("screen saver.beach", "pwprotected"), "0");
-    EXPECT_EQ(vantrel::ReadProtection(), 0);
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 0);
 
     // The setup dialog of another process changes it while this saver runs.
     writeControlIni("[Screen Saver.Beach]\nPWProtected=1\n; now protected\n");
-    EXPECT_EQ(vantrel::ReadProtection(), 1);
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1);
 }
 
 TEST_F(SettingsStore, APasswordWrittenAsScreensaverIsReadBackAsScreenSaver)
@@ -202,11 +204,11 @@ TEST_F(SettingsStore, APasswordWrittenAsScreensaverIsReadBackAsScreenSaver)
 
     // The next start of a protected saver finds it.
     writeControlIni(controlIni() + "[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
-    state() = ProgramState {};
-    state().settingsSection = MasterSection;
+    content = SaverContent{};
+    content.settingsSection = MasterSection;
     startUp();
-    EXPECT_EQ(state().storedPasswordCode, "kiC");
-    EXPECT_TRUE(state().oldPasswordRequired);
+    EXPECT_EQ(content.storedPasswordCode, "kiC");
+    EXPECT_TRUE(content.oldPasswordRequired);
 }
 
 TEST_F(SettingsStore, APasswordReplacesTheSharedEntryWhereverItIsSpelled)
@@ -219,34 +221,34 @@ TEST_F(SettingsStore, APasswordReplacesTheSharedEntryWhereverItIsSpelled)
     vantrel::WritePassword("");
     EXPECT_EQ(onDisk("ScreenSaver", "Password"), "");
     startUp();
-    EXPECT_EQ(state().storedPasswordCode, "");
-    EXPECT_FALSE(state().oldPasswordRequired);
+    EXPECT_EQ(content.storedPasswordCode, "");
+    EXPECT_FALSE(content.oldPasswordRequired);
 }
 
 TEST_F(SettingsStore, AFailedFlushKeepsTheWriteInMemoryAndTheFolderIntact)
 {
     fs::create_directory(windows.controlIni());
-    vantrel::WriteProtection(true);
+    vantrel::WriteProtection(content.settingsSection, true);
     EXPECT_TRUE(fs::is_directory(windows.controlIni()));
-    EXPECT_EQ(vantrel::ReadProtection(), 1);
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1);
 }
 
 TEST_F(SettingsStore, EveryWriterSaysWhetherTheFileTookIt)
 {
-    EXPECT_TRUE(vantrel::WriteProtection(true));
-    EXPECT_TRUE(vantrel::WriteEffectKeys());
+    EXPECT_TRUE(vantrel::WriteProtection(content.settingsSection, true));
+    EXPECT_TRUE(vantrel::WriteEffectKeys(content));
     EXPECT_TRUE(vantrel::WritePassword("kiC"));
 
     // A folder where the file should be: the flush cannot replace it.
     fs::remove(windows.controlIni());
     fs::create_directory(windows.controlIni());
-    EXPECT_FALSE(vantrel::WriteProtection(false));
-    EXPECT_FALSE(vantrel::WriteEffectKeys());
+    EXPECT_FALSE(vantrel::WriteProtection(content.settingsSection, false));
+    EXPECT_FALSE(vantrel::WriteEffectKeys(content));
     EXPECT_FALSE(vantrel::WritePassword(""));
     EXPECT_FALSE(vantrel::FlushProfile());
 
-    state().saverKind = SaverKind::GeneratedSaver;
-    EXPECT_TRUE(vantrel::WriteEffectKeys()) << "a generated saver has no effect keys to store";
+    content.saverKind = SaverKind::GeneratedSaver;
+    EXPECT_TRUE(vantrel::WriteEffectKeys(content)) << "a generated saver has no effect keys to store";
 }
 
 }
