@@ -4,6 +4,7 @@
 #include "image/FitSize.h"
 #include "image/ImageLoader.h"
 #include "image/PictureBitmap.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/system/File.h"
 
@@ -50,8 +51,8 @@ bool hasBitmapExtension(const std::string& path)
 bool startsLikeABitmap(const std::string& path)
 {
     auto file = platform::File::openRegular(path);
-    char magic[2] = {};
-    return file && file->read(magic, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
+    std::uint8_t magic[2] = {};
+    return file && file->read(magic, 2) == 2 && platform::BmpFormat::hasSignature(magic);
 }
 
 }
