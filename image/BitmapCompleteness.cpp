@@ -104,11 +104,12 @@ std::string BitmapCompleteness::missingPartOf(const std::string& path)
     auto file = platform::File::openRegular(path);
     if (!file)
         return {};
-    const std::int64_t size = file->size();
-    if (size < 0)
+    const auto sizeOrError = file->size();
+    if (!sizeOrError)
         return {};
-    std::vector<std::uint8_t> head(std::size_t(std::min<std::int64_t>(size, ImageLoader::ExtentHeadSize)));
-    if (file->read(head.data(), head.size()) != head.size())
+    const std::uint64_t size = *sizeOrError;
+    std::vector<std::uint8_t> head(std::size_t(std::min<std::uint64_t>(size, ImageLoader::ExtentHeadSize)));
+    if (!file->readExactly(head.data(), head.size()))
         return {};
     // Compressed data is walked; for rows the file's size tells.
     const auto reading = head.size() < platform::BmpFormat::FileHeaderSize
@@ -116,11 +117,11 @@ std::string BitmapCompleteness::missingPartOf(const std::string& path)
         : platform::BitmapInfoHeader::read(std::span(head).subspan(platform::BmpFormat::FileHeaderSize));
     const bool compressed = reading.header && (reading.header->compression == 1 || reading.header->compression == 2);
     if (!compressed)
-        return missingPart(head, std::uint64_t(size));
-    std::vector<std::uint8_t> bytes(std::size_t(ImageLoader::pictureExtent(head, std::uint64_t(size))));
-    if (!file->seek(0) || file->read(bytes.data(), bytes.size()) != bytes.size())
+        return missingPart(head, size);
+    std::vector<std::uint8_t> bytes(std::size_t(ImageLoader::pictureExtent(head, size)));
+    if (!file->seek(0) || !file->readExactly(bytes.data(), bytes.size()))
         return {};
-    return missingPart(bytes, std::uint64_t(size));
+    return missingPart(bytes, size);
 }
 
 }

@@ -52,7 +52,7 @@ bool startsLikeABitmap(const std::string& path)
 {
     auto file = platform::File::openRegular(path);
     std::uint8_t magic[2] = {};
-    return file && file->read(magic, 2) == 2 && platform::BmpFormat::hasSignature(magic);
+    return file && file->readExactly(magic, 2) && platform::BmpFormat::hasSignature(magic);
 }
 
 }
@@ -63,9 +63,8 @@ Opened ChosenPicture::open(const std::string& path)
     // only one cut short is refused, as the saver would show its missing part blank.
     if (hasBitmapExtension(path))
         return openBitmap(ChosenPicture(path));
-    std::string reason;
-    if (!platform::File::openRegular(path, &reason))
-        return refused(reason);
+    if (const auto file = platform::File::openRegular(path); !file)
+        return refused(file.error().message);
     ChosenPicture chosen(path);
     return startsLikeABitmap(path) ? openBitmap(std::move(chosen)) : openPicture(std::move(chosen));
 }

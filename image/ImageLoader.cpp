@@ -118,16 +118,20 @@ LoadOutcome ImageLoader::LoadImage(const std::string& path, std::uint64_t start,
 {
     // Never waits on a pipe, never reads a device that has no end.
     auto file = platform::File::openRegular(path);
-    if (!file)
-        return {std::nullopt, errno == EISDIR || errno == EINVAL ? ImageProblem::NotARegularFile : ImageProblem::CannotOpen};
-    const std::int64_t length = file->size();
-    if (length < 0)
+    if (!file) {
+        const int code = file.error().code;
+        return {std::nullopt, code == EISDIR || code == EINVAL ? ImageProblem::NotARegularFile : ImageProblem::CannotOpen};
+    }
+    const auto size = file->size();
+    if (!size)
         return {std::nullopt, ImageProblem::CannotOpen};
-    if (std::uint64_t(length) < start + FileHeaderSize || !file->seek(std::int64_t(start)))
+    const std::uint64_t length = *size;
+    if (length < start + FileHeaderSize || !file->seek(std::int64_t(start)))
         return {std::nullopt, ImageProblem::TooShort};
-    const std::uint64_t available = std::uint64_t(length) - start;
+    const std::uint64_t available = length - start;
     std::array<std::uint8_t, ExtentHeadSize> head{};
-    const std::size_t headRead = file->read(head.data(), std::size_t(std::min<std::uint64_t>(head.size(), available)));
+    // A read the system refuses reads nothing, as a file too short to hold a header.
+    const std::size_t headRead = file->read(head.data(), std::size_t(std::min<std::uint64_t>(head.size(), available))).valueOr(0);
     if (headRead < FileHeaderSize)
         return {std::nullopt, ImageProblem::TooShort};
     FileHeader header{};
@@ -169,7 +173,8 @@ bool ImageLoader::ReadInChunks(platform::File& file, platform::MemoryBlock& bloc
     std::size_t done = 0;
     while (done < count) {
         const std::size_t piece = std::min(count - done, ChunkSize);
-        file.read(block.data() + done, piece);
+        // A piece that cannot be read stays zero, as the rest of a file cut short does.
+        (void)file.read(block.data() + done, piece);
         done += piece;
     }
     return true;

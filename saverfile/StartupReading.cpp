@@ -4,7 +4,6 @@
 #include "saverfile/SettingsStore.h"
 #include "core/ProgramState.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,17 +18,12 @@ bool fail(SaverFileError& error, int number, std::string reason)
     return false;
 }
 
-bool openFailed(SaverFileError& error, const std::string& reason)
+// An open or a read that failed: the system's reason when it gave one, else the file ended.
+bool readFailed(SaverFileError& error, const platform::Error& why)
 {
-    return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
-}
-
-// A read that stopped short: the system's reason when it gave one, else the file ended.
-bool readFailed(SaverFileError& error)
-{
-    if (errno != 0)
-        return fail(error, errno, std::strerror(errno));
-    return fail(error, SaverFileError::DiskReadError, "the file is too short");
+    if (why.code != 0)
+        return fail(error, why.code, why.message);
+    return fail(error, SaverFileLayout::DiskReadError, "the file is too short");
 }
 
 }
@@ -39,19 +33,16 @@ bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
     auto& s = state();
     const std::string& path = s.moduleFileName;
 
-    std::string reason;
-    auto records = platform::File::openRegular(path, &reason);
+    auto records = platform::File::openRegular(path);
     if (!records)
-        return openFailed(error, reason);
-    errno = 0;
-    if (!records->seek(std::int64_t(layout.configBlockRecord()) * 4))
-        return readFailed(error);
+        return readFailed(error, records.error());
+    if (auto moved = records->seek(std::int64_t(layout.configBlockRecord()) * 4); !moved)
+        return readFailed(error, moved.error());
     std::uint32_t record[7];
     for (auto& value : record) {
-        errno = 0;
         auto read = records->readRecord();
         if (!read)
-            return readFailed(error);
+            return readFailed(error, read.error());
         value = *read;
     }
     records->close();
@@ -66,13 +57,14 @@ bool TryReadSaverFile(const SaverFileLayout& layout, SaverFileError& error)
 
     ReadPasswordEntry();
 
-    auto bytes = platform::File::openRegular(path, &reason);
+    auto bytes = platform::File::openRegular(path);
     if (!bytes)
-        return openFailed(error, reason);
+        return readFailed(error, bytes.error());
     char text[SaverFileLayout::LongestDescription];
-    errno = 0;
-    if (!bytes->seek(layout.descriptionTextOffset()) || bytes->read(text, sizeof text) != sizeof text)
-        return readFailed(error);
+    if (auto moved = bytes->seek(layout.descriptionTextOffset()); !moved)
+        return readFailed(error, moved.error());
+    if (auto read = bytes->readExactly(text, sizeof text); !read)
+        return readFailed(error, read.error());
     bytes->close();
 
     s.saverDescription.assign(text, strnlen(text, sizeof text));
@@ -91,10 +83,10 @@ void ReadSaverFile(const SaverFileLayout& layout)
 
 void FatalRunTimeError(const std::string& path, const SaverFileError& error)
 {
-    std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.errorNumber, path.c_str(),
-                 error.reason.c_str());
+    std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.code, path.c_str(),
+                 error.message.c_str());
     std::fflush(stderr);
-    std::_Exit(error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1);
+    std::_Exit(error.code > 0 && error.code < 256 ? error.code : 1);
 }
 
 }

@@ -103,10 +103,9 @@ int RunProgram(const std::vector<std::string>& arguments)
     if (locks && s.runMode == RunMode::ShowSaver)
         takeSaverLock(saverLock, s.moduleFileName);
 
-    SaverFileError error;
-    const auto layout = SaverFileLayout::readFrom(s.moduleFileName, &error);
+    const auto layout = SaverFileLayout::readFrom(s.moduleFileName);
     if (!layout)
-        FatalRunTimeError(s.moduleFileName, error);
+        FatalRunTimeError(s.moduleFileName, layout.error());
     SaverFileLayout::setRunning(*layout);
     ReadSaverFile(*layout);
 

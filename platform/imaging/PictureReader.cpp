@@ -26,18 +26,23 @@ std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " +
 // The whole file, when it is an ordinary file of a size worth reading.
 std::optional<QByteArray> readWhole(const std::string& path, std::string& problem)
 {
-    auto file = File::openRegular(path, &problem);
-    if (!file)
+    auto file = File::openRegular(path);
+    if (!file) {
+        problem = file.error().message;
         return std::nullopt;
-    const std::int64_t size = file->size();
-    if (size > PictureReader::MaxFileBytes) {
+    }
+    const auto size = file->size();
+    if (!size) {
+        problem = size.error().message;
+        return std::nullopt;
+    }
+    if (*size > std::uint64_t(PictureReader::MaxFileBytes)) {
         problem = "the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
         return std::nullopt;
     }
-    QByteArray bytes(qsizetype(std::max<std::int64_t>(size, 0)), Qt::Uninitialized);
-    errno = 0;
-    if (size < 0 || file->read(bytes.data(), std::size_t(bytes.size())) != std::size_t(bytes.size())) {
-        problem = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
+    QByteArray bytes(qsizetype(*size), Qt::Uninitialized);
+    if (const auto read = file->read(bytes.data(), std::size_t(bytes.size())); !read || *read != std::size_t(bytes.size())) {
+        problem = read ? "the file changed while it was read" : read.error().message;
         return std::nullopt;
     }
     return bytes;
@@ -99,7 +104,7 @@ Picture directFrom(const QImage& image)
 
 }
 
-Result PictureReader::read(const std::string& path)
+PictureReader::Result PictureReader::read(const std::string& path)
 {
     std::string problem;
     auto bytes = readWhole(path, problem);

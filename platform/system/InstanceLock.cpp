@@ -89,12 +89,12 @@ InstanceLock::InstanceLock(const std::string& programPath, const std::string& di
 void InstanceLock::take(const std::string& programPath, const std::string& display, const std::string& folder)
 {
     path_ = folder + "/" + lockName(programPath, display);
-    std::string reason;
-    lock_ = LockFile::open(path_, &reason);
-    if (!lock_) {
-        problem_ = path_ + ": " + reason;
+    auto opened = LockFile::open(path_);
+    if (!opened) {
+        problem_ = path_ + ": " + opened.error().message;
         return;
     }
+    lock_ = opened.releaseValue();
     if (!lock_->tryLock()) {
         previous_ = true;
         lock_.reset();

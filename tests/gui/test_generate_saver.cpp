@@ -106,7 +106,7 @@ TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndI
     state() = vantrel::ProgramState{};
     state().moduleFileName = saver.string();
     vantrel::SaverFileError error;
-    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.reason;
+    ASSERT_TRUE(vantrel::TryReadSaverFile(*layout, error)) << error.message;
     EXPECT_EQ(state().saverKind, vantrel::SaverKind::GeneratedSaver);
     EXPECT_EQ(state().backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
     EXPECT_FALSE(state().flipImage);

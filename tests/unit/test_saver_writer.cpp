@@ -111,7 +111,7 @@ TEST_F(SaverWriterTest, AWrittenSaverReadsBackAsAGeneratedSaver)
     state() = ProgramState{};
     state().moduleFileName = target.string();
     SaverFileError error;
-    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.reason;
+    ASSERT_TRUE(TryReadSaverFile(layout, error)) << error.message;
     EXPECT_EQ(state().saverKind, SaverKind::GeneratedSaver);
     EXPECT_EQ(state().backgroundColor, (BackgroundColor{10, 20, 30}));
     EXPECT_TRUE(state().flipImage);

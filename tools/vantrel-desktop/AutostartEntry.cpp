@@ -84,20 +84,24 @@ bool WriteAutostartEntry(const std::string& watcherPath, std::string* error)
     const std::string path = AutostartEntryPath();
     const std::string temporary = path + ".new";
     const std::string text = AutostartEntryText(watcherPath);
-    auto fail = [&](const std::string& what) {
+    auto fail = [&](const std::string& what, const std::string& reason) {
         if (error)
-            *error = what + " " + path + ": " + std::strerror(errno);
+            *error = what + " " + path + ": " + reason;
         ::unlink(temporary.c_str());
         return false;
     };
     if (!platform::createDirectories(folderOf(path)))
-        return fail("Cannot make the folder of");
+        return fail("Cannot make the folder of", std::strerror(errno));
     auto file = platform::File::create(temporary, 0644);
-    if (!file || file->write(text.data(), text.size()) != text.size() || !file->flushToDisk())
-        return fail("Cannot write");
+    if (!file)
+        return fail("Cannot write", file.error().message);
+    if (auto written = file->writeExactly(text.data(), text.size()); !written)
+        return fail("Cannot write", written.error().message);
+    if (auto flushed = file->flushToDisk(); !flushed)
+        return fail("Cannot write", flushed.error().message);
     file->close();
     if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail("Cannot write");
+        return fail("Cannot write", std::strerror(errno));
     return true;
 }
 

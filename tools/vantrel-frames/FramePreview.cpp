@@ -75,8 +75,7 @@ public:
         const auto header = platform::BmpFormat::fileHeader(
             std::uint32_t(FileHeaderSize + block.size()), std::uint32_t(FileHeaderSize + source_.headerSize()));
         auto file = platform::File::create(path.string());
-        if (!file || file->write(header.data(), header.size()) != header.size()
-            || file->write(block.data(), block.size()) != block.size())
+        if (!file || !file->writeExactly(header.data(), header.size()) || !file->writeExactly(block.data(), block.size()))
             failed_.push_back(path.string());
     }
 
