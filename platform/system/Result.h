@@ -59,6 +59,8 @@ public:
     explicit operator bool() const { return hasValue(); }
 
     const Error& error() const { return error_; }
+    // For TRY, which takes the value of any result.
+    void releaseValue() {}
 
 private:
     Error error_;
@@ -69,3 +71,13 @@ private:
 inline Error lastSystemError() { return Error::fromCode(errno); }
 
 }
+
+// The value of a Result, or a return of its error from the calling function (whose own result
+// takes the Error): a failure passes up a chain of calls in one word at each step.
+#define TRY(expression)                                        \
+    ({                                                         \
+        auto tried_ = (expression);                            \
+        if (tried_.isError())                                  \
+            return tried_.error();                             \
+        tried_.releaseValue();                                 \
+    })
