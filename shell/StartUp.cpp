@@ -51,10 +51,15 @@ void endOnSignal()
 void takeSaverLock(std::optional<platform::InstanceLock>& lock, const std::string& programPath)
 {
     const char* display = std::getenv("DISPLAY");
-    lock.emplace(programPath, display ? display : "");
-    if (!lock->problem().empty())
+    // The last run's lock goes first, or this run would find it held.
+    lock.reset();
+    auto taken = platform::InstanceLock::take(programPath, display ? display : "");
+    if (!taken) {
         std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", state().programName().c_str(),
-                     lock->problem().c_str());
+                     taken.error().message.c_str());
+        return;
+    }
+    lock.emplace(taken.releaseValue());
 }
 
 }

@@ -177,8 +177,8 @@ void ScreenSaverPanel::startWatcherIfNotRunning()
         return;
     {
         // The watcher's own lock tells whether one runs; it is let go before one is started.
-        const platform::InstanceLock probe(programs_.watcher, display);
-        if (probe.previousInstance())
+        const auto probe = platform::InstanceLock::take(programs_.watcher, display);
+        if (probe && probe->previousInstance())
             return;
     }
     int error = 0;
