@@ -148,15 +148,13 @@ void ScreenSaverPanel::runChosen(std::vector<std::string> arguments)
 void ScreenSaverPanel::ok()
 {
     const SaverChoice* saver = chosenSaver();
-    std::string error;
-    if (!WriteDesktopSettings(saver ? saver->path : std::string(), itemInt(DelayId), &error)) {
-        complain(error);
+    if (const auto stored = WriteDesktopSettings(saver ? saver->path : std::string(), itemInt(DelayId)); !stored) {
+        complain(stored.error().message);
         return;
     }
-    const bool written = isChecked(AutostartId) ? WriteAutostartEntry(programs_.watcher, &error)
-                                                : RemoveAutostartEntry(&error);
+    const auto written = isChecked(AutostartId) ? WriteAutostartEntry(programs_.watcher) : RemoveAutostartEntry();
     if (!written) {
-        complain(error);
+        complain(written.error().message);
         return;
     }
     startWatcherIfNotRunning();
