@@ -9,7 +9,6 @@
 #include "platform/system/File.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -97,16 +96,16 @@ Opened ChosenPicture::openBitmap(ChosenPicture chosen)
 Opened ChosenPicture::openPicture(ChosenPicture chosen)
 {
     auto read = platform::PictureReader::read(chosen.path_);
-    if (!read.picture)
-        return refused(read.problem);
-    chosen.size_ = {read.picture->width(), read.picture->height()};
+    if (!read)
+        return refused(read.error().message);
+    chosen.size_ = {read->width(), read->height()};
     if (chosen.size_.width > ImageLoader::MaxDimension || chosen.size_.height > ImageLoader::MaxDimension)
         return refused("it is too large: the picture is " + sizeText(chosen.size_) + " pixels, and a bitmap cannot be wider or higher than "
                        + std::to_string(ImageLoader::MaxDimension));
-    chosen.convertedBits_ = read.picture->isIndexed() ? 8 : 24;
-    if (read.picture->pixelCount() > SourceImage::MaxPixels)
+    chosen.convertedBits_ = read->isIndexed() ? 8 : 24;
+    if (read->pixelCount() > SourceImage::MaxPixels)
         chosen.offer_ = Offer::ScaleDown;
-    chosen.picture_ = std::move(read.picture);
+    chosen.picture_ = read.releaseValue();
     return {std::move(chosen), {}};
 }
 
