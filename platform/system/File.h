@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include "platform/system/Result.h"
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
