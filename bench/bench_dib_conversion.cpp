@@ -1,4 +1,5 @@
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/drawing/DeviceContext.h"
 #include "picked_frame.h"
 
@@ -36,7 +37,7 @@ std::vector<std::uint8_t> frameInfo(std::uint16_t bitCount)
 
 std::vector<std::uint8_t> frameBits(std::uint16_t bitCount)
 {
-    const std::size_t stride = (std::size_t(FrameWidth) * bitCount + 31) / 32 * 4;
+    const std::size_t stride = platform::BmpFormat::rowStride(std::size_t(FrameWidth), bitCount);
     std::vector<std::uint8_t> bits(stride * FrameHeight);
     for (std::size_t i = 0; i < bits.size(); ++i)
         bits[i] = std::uint8_t(i * 31 + i / 7);

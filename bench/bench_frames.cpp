@@ -3,10 +3,12 @@
 
 #include "effects/EffectFrameGenerator.h"
 #include "image/ImageLoader.h"
+#include "platform/drawing/BmpFormat.h"
 #include "support/QuietHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -19,24 +21,24 @@ namespace {
 std::vector<std::uint8_t> bitmapFile(int width, int height, int bits)
 {
     const int colours = bits <= 8 ? 1 << bits : 0;
-    const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
-    const std::size_t offset = 14 + 40 + 4 * std::size_t(colours);
+    using platform::BmpFormat;
+    const std::size_t stride = BmpFormat::rowStride(std::size_t(width), unsigned(bits));
+    const std::size_t table = BmpFormat::FileHeaderSize + BmpFormat::PlainInfoHeaderSize;
+    const std::size_t offset = table + 4 * std::size_t(colours);
     std::vector<std::uint8_t> file(offset + stride * std::size_t(height));
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, std::uint32_t(file.size()));
-    put32(10, std::uint32_t(offset));
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    file[26] = 1;
-    file[28] = std::uint8_t(bits);
-    for (int i = 0; i < colours; ++i)
-        put32(54 + 4 * std::size_t(i), std::uint32_t(i * 0x010101 * (256 / colours)));
+    const auto fileHeader = BmpFormat::fileHeader(std::uint32_t(file.size()), std::uint32_t(offset));
+    std::copy(fileHeader.begin(), fileHeader.end(), file.begin());
+    platform::BitmapInfoHeader info;
+    info.size = BmpFormat::PlainInfoHeaderSize;
+    info.width = width;
+    info.height = height;
+    info.bitCount = std::uint16_t(bits);
+    BmpFormat::writePlainInfoHeader(std::span(file).subspan(BmpFormat::FileHeaderSize), info);
+    for (int i = 0; i < colours; ++i) {
+        const std::uint32_t grey = std::uint32_t(i * 0x010101 * (256 / colours));
+        for (int b = 0; b < 4; ++b)
+            file[table + 4 * std::size_t(i) + b] = std::uint8_t(grey >> (8 * b));
+    }
     for (std::size_t i = offset; i < file.size(); ++i)
         file[i] = std::uint8_t(i * 31 + i / stride);
     return file;

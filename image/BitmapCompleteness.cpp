@@ -3,8 +3,8 @@
 #include "image/ImageLoader.h"
 #include "image/ImageProblem.h"
 #include "platform/drawing/BitmapInfoHeader.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/system/File.h"
-#include "platform/system/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,14 +65,15 @@ std::int64_t rowsReached(std::span<const std::uint8_t> data, bool fourBit, std::
 
 std::string BitmapCompleteness::missingPart(std::span<const std::uint8_t> file, std::uint64_t fileSize)
 {
-    if (file.size() < ImageLoader::FileHeaderSize)
+    constexpr std::size_t FileHeaderSize = platform::BmpFormat::FileHeaderSize;
+    if (file.size() < FileHeaderSize)
         return {};
-    const auto reading = platform::BitmapInfoHeader::read(file.subspan(ImageLoader::FileHeaderSize));
+    const auto reading = platform::BitmapInfoHeader::read(file.subspan(FileHeaderSize));
     if (!reading.header)
         return {};
     const platform::BitmapInfoHeader& h = *reading.header;
     const std::int64_t height = std::abs(std::int64_t(h.height));
-    const std::uint64_t start = ImageLoader::FileHeaderSize + h.infoSize();
+    const std::uint64_t start = FileHeaderSize + h.infoSize();
     if (h.width <= 0 || height == 0 || !platform::BitmapInfoHeader::isKnownBitCount(h.bitCount) || h.compression > 3)
         return {};
 
@@ -87,7 +88,7 @@ std::string BitmapCompleteness::missingPart(std::span<const std::uint8_t> file, 
         return cutShort("its compressed data stops before its end mark: the top " + std::to_string(height - reached) + rowsWord);
     }
     const std::uint64_t stride = h.rowBytes();
-    const std::uint64_t lastRow = (std::uint64_t(h.width) * h.bitCount + 7) / 8;
+    const std::uint64_t lastRow = (std::uint64_t(h.width) * h.bitCount + 7) / 8; // its pixels, not its padding
     const std::uint64_t needed = start + std::uint64_t(height - 1) * stride + lastRow;
     if (fileSize >= needed)
         return {};
@@ -103,21 +104,24 @@ std::string BitmapCompleteness::missingPartOf(const std::string& path)
     auto file = platform::File::openRegular(path);
     if (!file)
         return {};
-    const std::int64_t size = file->size();
-    if (size < 0)
+    const auto sizeOrError = file->size();
+    if (!sizeOrError)
         return {};
-    std::vector<std::uint8_t> head(std::size_t(std::min<std::int64_t>(size, ImageLoader::ExtentHeadSize)));
-    if (file->read(head.data(), head.size()) != head.size())
+    const std::uint64_t size = *sizeOrError;
+    std::vector<std::uint8_t> head(std::size_t(std::min<std::uint64_t>(size, ImageLoader::ExtentHeadSize)));
+    if (!file->readExactly(head.data(), head.size()))
         return {};
     // Compressed data is walked; for rows the file's size tells.
-    const std::uint32_t compression = head.size() >= 34 ? platform::readU32(head, 30) : 0;
-    const bool compressed = compression == 1 || compression == 2;
+    const auto reading = head.size() < platform::BmpFormat::FileHeaderSize
+        ? platform::BitmapHeaderReading{}
+        : platform::BitmapInfoHeader::read(std::span(head).subspan(platform::BmpFormat::FileHeaderSize));
+    const bool compressed = reading.header && (reading.header->compression == 1 || reading.header->compression == 2);
     if (!compressed)
-        return missingPart(head, std::uint64_t(size));
-    std::vector<std::uint8_t> bytes(std::size_t(ImageLoader::pictureExtent(head, std::uint64_t(size))));
-    if (!file->seek(0) || file->read(bytes.data(), bytes.size()) != bytes.size())
+        return missingPart(head, size);
+    std::vector<std::uint8_t> bytes(std::size_t(ImageLoader::pictureExtent(head, size)));
+    if (!file->seek(0) || !file->readExactly(bytes.data(), bytes.size()))
         return {};
-    return missingPart(bytes, std::uint64_t(size));
+    return missingPart(bytes, size);
 }
 
 }

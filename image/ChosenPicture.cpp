@@ -4,11 +4,11 @@
 #include "image/FitSize.h"
 #include "image/ImageLoader.h"
 #include "image/PictureBitmap.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/system/File.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -50,8 +50,8 @@ bool hasBitmapExtension(const std::string& path)
 bool startsLikeABitmap(const std::string& path)
 {
     auto file = platform::File::openRegular(path);
-    char magic[2] = {};
-    return file && file->read(magic, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
+    std::uint8_t magic[2] = {};
+    return file && file->readExactly(magic, 2) && platform::BmpFormat::hasSignature(magic);
 }
 
 }
@@ -62,9 +62,8 @@ Opened ChosenPicture::open(const std::string& path)
     // only one cut short is refused, as the saver would show its missing part blank.
     if (hasBitmapExtension(path))
         return openBitmap(ChosenPicture(path));
-    std::string reason;
-    if (!platform::File::openRegular(path, &reason))
-        return refused(reason);
+    if (const auto file = platform::File::openRegular(path); !file)
+        return refused(file.error().message);
     ChosenPicture chosen(path);
     return startsLikeABitmap(path) ? openBitmap(std::move(chosen)) : openPicture(std::move(chosen));
 }
@@ -97,16 +96,16 @@ Opened ChosenPicture::openBitmap(ChosenPicture chosen)
 Opened ChosenPicture::openPicture(ChosenPicture chosen)
 {
     auto read = platform::PictureReader::read(chosen.path_);
-    if (!read.picture)
-        return refused(read.problem);
-    chosen.size_ = {read.picture->width(), read.picture->height()};
+    if (!read)
+        return refused(read.error().message);
+    chosen.size_ = {read->width(), read->height()};
     if (chosen.size_.width > ImageLoader::MaxDimension || chosen.size_.height > ImageLoader::MaxDimension)
         return refused("it is too large: the picture is " + sizeText(chosen.size_) + " pixels, and a bitmap cannot be wider or higher than "
                        + std::to_string(ImageLoader::MaxDimension));
-    chosen.convertedBits_ = read.picture->isIndexed() ? 8 : 24;
-    if (read.picture->pixelCount() > SourceImage::MaxPixels)
+    chosen.convertedBits_ = read->isIndexed() ? 8 : 24;
+    if (read->pixelCount() > SourceImage::MaxPixels)
         chosen.offer_ = Offer::ScaleDown;
-    chosen.picture_ = std::move(read.picture);
+    chosen.picture_ = read.releaseValue();
     return {std::move(chosen), {}};
 }
 

@@ -14,6 +14,9 @@ namespace vantrel {
 
 namespace {
 
+using platform::BmpFormat;
+constexpr std::size_t FileHeaderSize = BmpFormat::FileHeaderSize;
+
 bool compressionFits(std::uint32_t compression, std::uint16_t bits)
 {
     switch (compression) {
@@ -27,7 +30,7 @@ bool compressionFits(std::uint32_t compression, std::uint16_t bits)
 
 // The header when the file's header and info header are ones the loader can show.
 std::variant<platform::BitmapInfoHeader, ImageProblem> checkHeader(
-    const std::array<std::uint8_t, ImageLoader::FileHeaderSize>& fileHeader, std::span<const std::uint8_t> block)
+    std::span<const std::uint8_t, FileHeaderSize> fileHeader, std::span<const std::uint8_t> block)
 {
     using Fault = platform::BitmapInfoHeader::Fault;
     const auto reading = platform::BitmapInfoHeader::read(block);
@@ -53,7 +56,7 @@ std::variant<platform::BitmapInfoHeader, ImageProblem> checkHeader(
         return ImageProblem::TruncatedHeader;
     // The rows are taken from right after the colour table; a file that puts them elsewhere
     // would be shown with its colour table or gap read as pixels.
-    if (platform::readU32(fileHeader, 10) != ImageLoader::FileHeaderSize + h.infoSize())
+    if (BmpFormat::pixelOffset(fileHeader) != FileHeaderSize + h.infoSize())
         return ImageProblem::PixelsNotAfterColourTable;
     return h;
 }
@@ -87,9 +90,9 @@ void flipRows(std::uint8_t* rows, std::size_t stride, std::size_t count)
 std::uint64_t ImageLoader::pictureExtent(std::span<const std::uint8_t> head, std::uint64_t available)
 {
     // Enough for the loader to find a header it refuses: the largest header and colour table.
-    constexpr std::uint64_t Refusable = FileHeaderSize + 124 + 4 * PaletteBuffer::MaxEntries;
+    constexpr std::uint64_t Refusable = FileHeaderSize + BmpFormat::LargestInfoHeaderSize + 4 * PaletteBuffer::MaxEntries;
     const std::uint64_t limit = std::min(available, MaxPictureBytes);
-    if (head.size() < FileHeaderSize || head[0] != 'B' || head[1] != 'M')
+    if (head.size() < FileHeaderSize || !BmpFormat::hasSignature(head))
         return std::min(limit, Refusable);
     const auto reading = platform::BitmapInfoHeader::read(head.subspan(FileHeaderSize));
     if (!reading.header)
@@ -102,7 +105,7 @@ std::uint64_t ImageLoader::pictureExtent(std::span<const std::uint8_t> head, std
         return std::min(limit, Refusable);
 
     const std::uint64_t rows = std::uint64_t(std::abs(height));
-    const std::uint64_t pixelStart = std::max<std::uint64_t>(FileHeaderSize + h.infoSize(), platform::readU32(head, 10));
+    const std::uint64_t pixelStart = std::max<std::uint64_t>(FileHeaderSize + h.infoSize(), BmpFormat::pixelOffset(head));
     // A run of RLE data takes at least one pixel in two bytes, each row ends with two bytes, and
     // the bitmap with two more.
     const std::uint64_t pixelBytes = h.compression == 1 || h.compression == 2
@@ -115,21 +118,25 @@ LoadOutcome ImageLoader::LoadImage(const std::string& path, std::uint64_t start,
 {
     // Never waits on a pipe, never reads a device that has no end.
     auto file = platform::File::openRegular(path);
-    if (!file)
-        return {std::nullopt, errno == EISDIR || errno == EINVAL ? ImageProblem::NotARegularFile : ImageProblem::CannotOpen};
-    const std::int64_t length = file->size();
-    if (length < 0)
+    if (!file) {
+        const int code = file.error().code;
+        return {std::nullopt, code == EISDIR || code == EINVAL ? ImageProblem::NotARegularFile : ImageProblem::CannotOpen};
+    }
+    const auto size = file->size();
+    if (!size)
         return {std::nullopt, ImageProblem::CannotOpen};
-    if (std::uint64_t(length) < start + FileHeaderSize || !file->seek(std::int64_t(start)))
+    const std::uint64_t length = *size;
+    if (length < start + FileHeaderSize || !file->seek(std::int64_t(start)))
         return {std::nullopt, ImageProblem::TooShort};
-    const std::uint64_t available = std::uint64_t(length) - start;
+    const std::uint64_t available = length - start;
     std::array<std::uint8_t, ExtentHeadSize> head{};
-    const std::size_t headRead = file->read(head.data(), std::size_t(std::min<std::uint64_t>(head.size(), available)));
+    // A read the system refuses reads nothing, as a file too short to hold a header.
+    const std::size_t headRead = file->read(head.data(), std::size_t(std::min<std::uint64_t>(head.size(), available))).valueOr(0);
     if (headRead < FileHeaderSize)
         return {std::nullopt, ImageProblem::TooShort};
     FileHeader header{};
     std::copy_n(head.begin(), FileHeaderSize, header.begin());
-    if (header[0] != 'B' || header[1] != 'M')
+    if (!BmpFormat::hasSignature(header))
         return {std::nullopt, ImageProblem::NotABitmap};
     // The picture's own extent, not the rest of the file: a saver file may have anything after it.
     const std::uint64_t extent = pictureExtent(std::span(head).first(headRead), available);
@@ -150,7 +157,7 @@ LoadOutcome ImageLoader::fromFileBytes(std::span<const std::uint8_t> file, Palet
         return {std::nullopt, ImageProblem::TooShort};
     FileHeader header{};
     std::copy_n(file.begin(), FileHeaderSize, header.begin());
-    if (header[0] != 'B' || header[1] != 'M')
+    if (!BmpFormat::hasSignature(header))
         return {std::nullopt, ImageProblem::NotABitmap};
     const std::uint64_t extent = pictureExtent(file.first(std::min(file.size(), ExtentHeadSize)), file.size());
     auto block = platform::MemoryBlock::allocate(std::size_t(extent - FileHeaderSize));
@@ -166,7 +173,8 @@ bool ImageLoader::ReadInChunks(platform::File& file, platform::MemoryBlock& bloc
     std::size_t done = 0;
     while (done < count) {
         const std::size_t piece = std::min(count - done, ChunkSize);
-        file.read(block.data() + done, piece);
+        // A piece that cannot be read stays zero, as the rest of a file cut short does.
+        (void)file.read(block.data() + done, piece);
         done += piece;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "image/ImageProblem.h"
 #include "image/PaletteBuffer.h"
 #include "image/SourceImage.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/drawing/DibDecoder.h"
 #include "platform/system/File.h"
 #include "platform/system/MemoryBlock.h"
@@ -30,14 +31,13 @@ struct LoadOutcome {
 // A top-down bitmap is turned into bottom-up order here, so everything after sees one order.
 class ImageLoader {
 public:
-    static constexpr std::size_t FileHeaderSize = 14;
     static constexpr std::size_t ChunkSize = 16384;
     static constexpr std::int32_t MaxDimension = 32767;
     // The largest picture the saver can show is DibDecoder::MaxPixels pixels of 32 bits; no
     // file is read further than twice that, whatever its headers claim.
     static constexpr std::uint64_t MaxPictureBytes = 2 * std::uint64_t(platform::DibDecoder::MaxPixels) * 4;
     // What pictureExtent needs to see: the file header and the largest info header.
-    static constexpr std::size_t ExtentHeadSize = FileHeaderSize + 124;
+    static constexpr std::size_t ExtentHeadSize = platform::BmpFormat::FileHeaderSize + platform::BmpFormat::LargestInfoHeaderSize;
 
     // The file at `path`, from `start` on: 0 for a chosen bitmap file, the image tail's offset
     // for the saver's own file. Fills `palette` from the colour table.
@@ -58,7 +58,7 @@ public:
     static void BuildImagePalette(const SourceImage& image, PaletteBuffer& palette);
 
 private:
-    using FileHeader = std::array<std::uint8_t, FileHeaderSize>;
+    using FileHeader = std::array<std::uint8_t, platform::BmpFormat::FileHeaderSize>;
     static LoadOutcome prepare(const FileHeader& fileHeader, platform::MemoryBlock block, PaletteBuffer& palette);
 };
 

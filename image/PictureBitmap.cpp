@@ -1,6 +1,6 @@
 #include "image/PictureBitmap.h"
 
-#include "platform/system/LittleEndian.h"
+#include "platform/drawing/BmpFormat.h"
 
 #include <algorithm>
 
@@ -10,8 +10,9 @@ namespace {
 
 using Argb = platform::Picture::Argb;
 
-constexpr std::size_t FileHeaderSize = 14;
-constexpr std::size_t InfoHeaderSize = 40;
+using platform::BmpFormat;
+// Where the colour table starts: after both headers.
+constexpr std::size_t TableOffset = BmpFormat::FileHeaderSize + BmpFormat::PlainInfoHeaderSize;
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -30,24 +31,22 @@ Rgb composited(Argb argb, BackgroundColor background)
             over(argb & 0xFF, alpha, background.blue)};
 }
 
-std::size_t strideOf(int width, int bits) { return (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4; }
+std::size_t strideOf(int width, int bits) { return BmpFormat::rowStride(std::size_t(width), unsigned(bits)); }
 
 std::vector<std::uint8_t> headers(const platform::Picture& picture, int bits, std::size_t colours)
 {
-    const std::size_t offset = FileHeaderSize + InfoHeaderSize + 4 * colours;
+    const std::size_t offset = TableOffset + 4 * colours;
     const std::size_t rows = strideOf(picture.width(), bits) * std::size_t(picture.height());
     std::vector<std::uint8_t> file(offset + rows, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    platform::writeU32(file, 2, std::uint32_t(file.size()));
-    platform::writeU32(file, 10, std::uint32_t(offset));
-    platform::writeU32(file, 14, InfoHeaderSize);
-    platform::writeU32(file, 18, std::uint32_t(picture.width()));
-    platform::writeU32(file, 22, std::uint32_t(picture.height()));
-    platform::writeU16(file, 26, 1);
-    platform::writeU16(file, 28, std::uint16_t(bits));
-    platform::writeU32(file, 34, std::uint32_t(rows));
-    platform::writeU32(file, 46, std::uint32_t(colours));
+    const auto fileHeader = BmpFormat::fileHeader(std::uint32_t(file.size()), std::uint32_t(offset));
+    std::copy(fileHeader.begin(), fileHeader.end(), file.begin());
+    platform::BitmapInfoHeader info;
+    info.size = BmpFormat::PlainInfoHeaderSize;
+    info.width = picture.width();
+    info.height = picture.height();
+    info.bitCount = std::uint16_t(bits);
+    info.coloursUsed = std::uint32_t(colours);
+    BmpFormat::writePlainInfoHeader(std::span(file).subspan(BmpFormat::FileHeaderSize), info);
     return file;
 }
 
@@ -67,13 +66,13 @@ std::vector<std::uint8_t> eightBit(const platform::Picture& picture, BackgroundC
 
     auto file = headers(picture, 8, table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        std::uint8_t* entry = file.data() + FileHeaderSize + InfoHeaderSize + 4 * i;
+        std::uint8_t* entry = file.data() + TableOffset + 4 * i;
         entry[0] = table[i].blue;
         entry[1] = table[i].green;
         entry[2] = table[i].red;
     }
     const std::size_t stride = strideOf(picture.width(), 8);
-    std::uint8_t* rows = file.data() + FileHeaderSize + InfoHeaderSize + 4 * table.size();
+    std::uint8_t* rows = file.data() + TableOffset + 4 * table.size();
     for (int y = 0; y < picture.height(); ++y) {
         std::uint8_t* row = rows + std::size_t(picture.height() - 1 - y) * stride; // bottom row first
         for (int x = 0; x < picture.width(); ++x)
@@ -86,7 +85,7 @@ std::vector<std::uint8_t> twentyFourBit(const platform::Picture& picture, Backgr
 {
     auto file = headers(picture, 24, 0);
     const std::size_t stride = strideOf(picture.width(), 24);
-    std::uint8_t* rows = file.data() + FileHeaderSize + InfoHeaderSize;
+    std::uint8_t* rows = file.data() + TableOffset;
     for (int y = 0; y < picture.height(); ++y) {
         std::uint8_t* row = rows + std::size_t(picture.height() - 1 - y) * stride;
         for (int x = 0; x < picture.width(); ++x) {

@@ -1,16 +1,18 @@
 #include "image/SourceImage.h"
 
+#include "platform/drawing/BmpFormat.h"
+
 namespace vantrel {
 
 namespace {
 
+// The file's row rule at the depth the effects address: 4 bits, or else whole bytes a pixel (a
+// 1-, 16- or 32-bit image gets one byte a pixel; its pixels are never addressed by it). Widened
+// to 32 bits: a 24-bit row of more than 21845 pixels does not fit 16 bits.
 std::uint32_t rowStrideOf(std::uint32_t width, std::uint16_t bitCount)
 {
-    // Widened to 32 bits: a 24-bit row of more than 21845 pixels does not fit 16 bits.
-    if (bitCount == 4)
-        return (width + 7) / 8 * 4;
-    const std::uint32_t bytes = width * (bitCount == 24 ? 3u : 1u);
-    return (bytes + 3) / 4 * 4;
+    const unsigned addressed = bitCount == 4 ? 4u : bitCount == 24 ? 24u : 8u;
+    return std::uint32_t(platform::BmpFormat::rowStride(width, addressed));
 }
 
 }

@@ -35,13 +35,9 @@ int DesktopSettings::delayMinutes() const
     return std::clamp((timeoutSeconds + 59) / 60, ShortestDelayMinutes, LongestDelayMinutes);
 }
 
-bool WriteDesktopSettings(const std::string& saverPath, int delayMinutes, std::string* error)
+platform::Result<void> WriteDesktopSettings(const std::string& saverPath, int delayMinutes)
 {
-    auto fail = [error](const std::string& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+    auto fail = [](const std::string& reason) { return platform::Error::withMessage(reason); };
     const int minutes = std::clamp(delayMinutes, DesktopSettings::ShortestDelayMinutes, DesktopSettings::LongestDelayMinutes);
     const std::string seconds = std::to_string(minutes * 60);
     const bool none = saverPath.empty();
@@ -56,7 +52,7 @@ bool WriteDesktopSettings(const std::string& saverPath, int delayMinutes, std::s
     platform::WritePrivateProfileString(WindowsSection, TimeoutKey, seconds.c_str(), DesktopSettingsFile);
     if (!flushed(DesktopSettingsFile))
         return fail(std::string("Cannot write ") + DesktopSettingsFile + ".");
-    return true;
+    return {};
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/Result.h"
+
 #include <string>
 
 namespace vantrel {
@@ -26,9 +28,9 @@ struct DesktopSettings {
 
 // What the panel's OK stores. "(None)" (no saver) writes ScreenSaveActive=0 and the delay and
 // leaves SCRNSAVE.EXE as it was; a saver writes ScreenSaveActive=1, the delay and its path.
-// Each file is flushed; false, with the reason in `error`, when a value cannot be stored (a
-// path with a line break) or a file could not be written.
-bool WriteDesktopSettings(const std::string& saverPath, int delayMinutes, std::string* error = nullptr);
+// Each file is flushed; an error, with the reason for a person, when a value cannot be stored
+// (a path with a line break) or a file could not be written.
+platform::Result<void> WriteDesktopSettings(const std::string& saverPath, int delayMinutes);
 
 // The names of the two files, for those who watch them.
 inline constexpr const char* DesktopSettingsFile = "WIN.INI";

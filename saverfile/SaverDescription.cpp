@@ -57,7 +57,7 @@ std::optional<std::string> ReadSaverDescription(const std::string& path)
     if (!file)
         return std::nullopt;
     char field[1 + SaverFileLayout::DescriptionPrefixLength + SaverFileLayout::LongestDescription];
-    if (!file->seek(layout->descriptionFieldOffset) || file->read(field, sizeof field) != sizeof field)
+    if (!file->seek(layout->descriptionFieldOffset) || !file->readExactly(field, sizeof field))
         return std::nullopt;
     if (std::memcmp(field + 1, "SCRNSAVE ", SaverFileLayout::DescriptionPrefixLength) != 0)
         return std::nullopt;

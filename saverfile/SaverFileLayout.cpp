@@ -3,7 +3,6 @@
 #include "platform/system/File.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <elf.h>
 #include <vector>
@@ -33,19 +32,19 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t size() const = 0;
-    // Reads `count` bytes at `offset`, which the caller has checked lie inside the file. False,
-    // and errno set when the system gave a reason, when they could not all be read.
-    virtual bool readAt(std::uint64_t offset, void* out, std::size_t count) = 0;
+    // Reads `count` bytes at `offset`, which the caller has checked lie inside the file.
+    virtual platform::Result<void> readAt(std::uint64_t offset, void* out, std::size_t count) = 0;
 };
 
 class FileSource : public ByteSource {
 public:
     FileSource(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
     std::uint64_t size() const override { return size_; }
-    bool readAt(std::uint64_t offset, void* out, std::size_t count) override
+    platform::Result<void> readAt(std::uint64_t offset, void* out, std::size_t count) override
     {
-        errno = 0;
-        return file_.seek(std::int64_t(offset)) && file_.read(out, count) == count;
+        if (auto moved = file_.seek(std::int64_t(offset)); !moved)
+            return moved;
+        return file_.readExactly(out, count);
     }
 
 private:
@@ -57,11 +56,10 @@ class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
-    bool readAt(std::uint64_t offset, void* out, std::size_t count) override
+    platform::Result<void> readAt(std::uint64_t offset, void* out, std::size_t count) override
     {
-        errno = 0;
         std::memcpy(out, bytes_.data() + offset, count);
-        return true;
+        return {};
     }
 
 private:
@@ -74,42 +72,39 @@ bool inside(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize)
     return offset <= fileSize && size <= fileSize - offset;
 }
 
-std::optional<SaverFileLayout> fail(SaverFileError* error, int number, std::string reason)
-{
-    if (error)
-        *error = {number, std::move(reason)};
-    return std::nullopt;
-}
+using LayoutResult = platform::Result<SaverFileLayout>;
+
+LayoutResult fail(int number, std::string reason) { return SaverFileError{number, std::move(reason)}; }
 
 // A read of bytes the headers were checked to lie inside the file that failed all the same:
 // an input/output error, or a file cut short while it was read.
-std::optional<SaverFileLayout> readFailed(SaverFileError* error)
+LayoutResult readFailed(const platform::Error& error)
 {
-    if (errno != 0)
-        return fail(error, errno, std::strerror(errno));
-    return fail(error, SaverFileError::DiskReadError, TooShort);
+    if (error.code != 0)
+        return error;
+    return fail(SaverFileLayout::DiskReadError, TooShort);
 }
 
-std::optional<SaverFileLayout> readLayout(ByteSource& source, SaverFileError* error)
+LayoutResult readLayout(ByteSource& source)
 {
     const std::uint64_t fileSize = source.size();
     Elf64_Ehdr header{};
     if (fileSize < sizeof header)
-        return fail(error, SaverFileError::DiskReadError, TooShort);
-    if (!source.readAt(0, &header, sizeof header))
-        return readFailed(error);
+        return fail(SaverFileLayout::DiskReadError, TooShort);
+    if (auto read = source.readAt(0, &header, sizeof header); !read)
+        return readFailed(read.error());
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
         || header.e_ident[EI_DATA] != ELFDATA2LSB || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0
         || header.e_shstrndx >= header.e_shnum)
-        return fail(error, SaverFileError::DiskReadError, NotASaver);
+        return fail(SaverFileLayout::DiskReadError, NotASaver);
 
     // At most 65535 headers of 64 bytes, and only once they are known to be in the file.
     const std::uint64_t tableSize = std::uint64_t(header.e_shnum) * sizeof(Elf64_Shdr);
     if (!inside(header.e_shoff, tableSize, fileSize))
-        return fail(error, SaverFileError::DiskReadError, PastTheEnd);
+        return fail(SaverFileLayout::DiskReadError, PastTheEnd);
     std::vector<Elf64_Shdr> sections(header.e_shnum);
-    if (!source.readAt(header.e_shoff, sections.data(), tableSize))
-        return readFailed(error);
+    if (auto read = source.readAt(header.e_shoff, sections.data(), tableSize); !read)
+        return readFailed(read.error());
 
     // The executable part ends with the later of the section header table and the last
     // section that has contents in the file; the image tail starts right there.
@@ -118,12 +113,12 @@ std::optional<SaverFileLayout> readLayout(ByteSource& source, SaverFileError* er
         if (section.sh_type == SHT_NOBITS)
             continue;
         if (!inside(section.sh_offset, section.sh_size, fileSize))
-            return fail(error, SaverFileError::DiskReadError, PastTheEnd);
+            return fail(SaverFileLayout::DiskReadError, PastTheEnd);
         end = std::max<std::uint64_t>(end, section.sh_offset + section.sh_size);
     }
     const Elf64_Shdr& names = sections[header.e_shstrndx];
     if (names.sh_type == SHT_NOBITS)
-        return fail(error, SaverFileError::DiskReadError, NotASaver);
+        return fail(SaverFileLayout::DiskReadError, NotASaver);
 
     SaverFileLayout layout;
     bool haveDescription = false;
@@ -134,8 +129,8 @@ std::optional<SaverFileLayout> readLayout(ByteSource& source, SaverFileError* er
             continue;
         char name[LongestNameRead + 1] = {};
         const std::size_t count = std::size_t(std::min<std::uint64_t>(LongestNameRead, names.sh_size - section.sh_name));
-        if (!source.readAt(names.sh_offset + section.sh_name, name, count))
-            return readFailed(error);
+        if (auto read = source.readAt(names.sh_offset + section.sh_name, name, count); !read)
+            return readFailed(read.error());
         if (std::strcmp(name, DescriptionSection) == 0 && section.sh_size >= SaverFileLayout::DescriptionFieldSize) {
             layout.descriptionFieldOffset = std::uint32_t(std::min<std::uint64_t>(section.sh_offset, UINT32_MAX));
             haveDescription = section.sh_offset <= UINT32_MAX;
@@ -146,30 +141,29 @@ std::optional<SaverFileLayout> readLayout(ByteSource& source, SaverFileError* er
         }
     }
     if (!haveDescription || !haveConfig || end > UINT32_MAX)
-        return fail(error, SaverFileError::DiskReadError, NotASaver);
+        return fail(SaverFileLayout::DiskReadError, NotASaver);
     layout.executablePartSize = std::uint32_t(end);
     return layout;
 }
 
 }
 
-std::optional<SaverFileLayout> SaverFileLayout::readFrom(const std::string& path, SaverFileError* error)
+platform::Result<SaverFileLayout> SaverFileLayout::readFrom(const std::string& path)
 {
-    std::string reason;
-    auto file = platform::File::openRegular(path, &reason);
+    auto file = platform::File::openRegular(path);
     if (!file)
-        return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
-    const std::int64_t size = file->size();
-    if (size < 0)
-        return fail(error, errno, std::strerror(errno));
-    FileSource source(*file, std::uint64_t(size));
-    return readLayout(source, error);
+        return file.error();
+    const auto size = file->size();
+    if (!size)
+        return size.error();
+    FileSource source(*file, *size);
+    return readLayout(source);
 }
 
-std::optional<SaverFileLayout> SaverFileLayout::fromBytes(std::span<const std::uint8_t> file, SaverFileError* error)
+platform::Result<SaverFileLayout> SaverFileLayout::fromBytes(std::span<const std::uint8_t> file)
 {
     MemorySource source(file);
-    return readLayout(source, error);
+    return readLayout(source);
 }
 
 }

@@ -6,7 +6,6 @@
 #include "platform/system/ReplacementFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -31,13 +30,6 @@ Result failure(Outcome outcome, const std::string& what, const std::string& why)
     return {outcome, what + ": " + why};
 }
 
-// errno after a failed transfer; a transfer can also stop short without one (a file that
-// ends too soon), and then the caller says why.
-std::string reasonOf(int error, const char* otherwise)
-{
-    return error != 0 ? std::strerror(error) : otherwise;
-}
-
 // The mode a compiler gives its output, as far as the umask allows; the umask can only be read
 // by setting it.
 unsigned programPermissions()
@@ -55,12 +47,6 @@ std::vector<std::uint8_t> descriptionFieldBytes(const std::string& description)
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.insert(bytes.end(), SaverFileLayout::DescriptionZeroBytes, 0);
     return bytes;
-}
-
-bool writeAll(platform::File& file, const void* bytes, std::size_t count)
-{
-    errno = 0;
-    return file.write(bytes, count) == count;
 }
 
 }
@@ -82,41 +68,40 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, const std:
     std::optional<platform::File> picture;
     PictureSteps steps;
     steps.open = [&]() -> std::optional<Result> {
-        std::string reason;
-        picture = platform::File::openRegular(imagePath, &reason);
-        if (!picture)
-            return failure(Outcome::ImageUnreadable, imageWhat, reason);
+        auto opened = platform::File::openRegular(imagePath);
+        if (!opened)
+            return failure(Outcome::ImageUnreadable, imageWhat, opened.error().message);
+        picture = opened.releaseValue();
         return std::nullopt;
     };
     steps.append = [&](platform::File& target) -> std::optional<Result> {
         // The picture's own extent, from its headers: what lies after it is no part of it, and a
         // file that claims more than any picture the saver can show is refused, not copied.
-        const std::int64_t size = picture->size();
-        if (size < 0)
-            return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
+        const auto size = picture->size();
+        if (!size)
+            return failure(Outcome::ImageUnreadable, imageWhat, size.error().message);
         std::vector<std::uint8_t> head(ImageLoader::ExtentHeadSize);
-        errno = 0;
-        head.resize(picture->read(head.data(), head.size()));
-        if (errno != 0)
-            return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
-        const std::uint64_t extent = ImageLoader::pictureExtent(head, std::uint64_t(size));
-        if (extent == ImageLoader::MaxPictureBytes && std::uint64_t(size) > extent)
+        const auto headRead = picture->read(head.data(), head.size());
+        if (!headRead)
+            return failure(Outcome::ImageUnreadable, imageWhat, headRead.error().message);
+        head.resize(*headRead);
+        const std::uint64_t extent = ImageLoader::pictureExtent(head, *size);
+        if (extent == ImageLoader::MaxPictureBytes && *size > extent)
             return failure(Outcome::ImageUnreadable, imageWhat,
                 "it is larger than " + std::to_string(ImageLoader::MaxPictureBytes >> 20) + " MB");
         const std::size_t first = std::size_t(std::min<std::uint64_t>(extent, head.size()));
-        if (!writeAll(target, head.data(), first))
-            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
+        if (auto written = target.writeExactly(head.data(), first); !written)
+            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, written.error().message);
         std::vector<char> block(CopyBlock);
         for (std::uint64_t done = first; done < extent;) {
-            errno = 0;
-            const std::size_t got = picture->read(block.data(), std::size_t(std::min<std::uint64_t>(block.size(), extent - done)));
-            if (errno != 0)
-                return failure(Outcome::ImageUnreadable, imageWhat, std::strerror(errno));
-            if (got == 0)
+            const auto got = picture->read(block.data(), std::size_t(std::min<std::uint64_t>(block.size(), extent - done)));
+            if (!got)
+                return failure(Outcome::ImageUnreadable, imageWhat, got.error().message);
+            if (*got == 0)
                 break; // the file shrank meanwhile: what there was is the picture
-            if (!writeAll(target, block.data(), got))
-                return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
-            done += got;
+            if (auto written = target.writeExactly(block.data(), *got); !written)
+                return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, written.error().message);
+            done += *got;
         }
         picture->close();
         return std::nullopt;
@@ -130,8 +115,8 @@ SaverWriter::Result SaverWriter::write(const std::string& targetPath, std::span<
     PictureSteps steps;
     steps.open = [] { return std::optional<Result>(); };
     steps.append = [&](platform::File& target) -> std::optional<Result> {
-        if (!writeAll(target, bitmapFile.data(), bitmapFile.size()))
-            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, reasonOf(errno, "the write was cut short"));
+        if (auto written = target.writeExactly(bitmapFile.data(), bitmapFile.size()); !written)
+            return failure(Outcome::TargetUnwritable, "Cannot write " + targetPath, written.error().message);
         return std::nullopt;
     };
     return writeWith(targetPath, picturePath, steps, settings);
@@ -173,10 +158,9 @@ SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const 
         return failure(Outcome::SourceUnreadable, sourceWhat, "it is not a saver program");
 
     // Everything that must be read is opened before anything is written.
-    std::string reason;
-    auto source = platform::File::openRegular(sourcePath_, &reason);
+    auto source = platform::File::openRegular(sourcePath_);
     if (!source)
-        return failure(Outcome::SourceUnreadable, sourceWhat, reason);
+        return failure(Outcome::SourceUnreadable, sourceWhat, source.error().message);
     if (auto failed = picture.open())
         return *failed;
 
@@ -184,18 +168,17 @@ SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const 
     // file beside the target, gone again on every way out.
     auto replacement = platform::ReplacementFile::create(targetPath, programPermissions());
     if (!replacement)
-        return failure(Outcome::TargetUnwritable, targetWhat, std::strerror(errno));
+        return failure(Outcome::TargetUnwritable, targetWhat, replacement.error().message);
     platform::File* target = &replacement->file();
 
     std::vector<char> block(CopyBlock);
     // The executable part, whole: a saver cut short would not start.
     for (std::uint32_t total = 0; total < size;) {
         const std::size_t wanted = std::min<std::size_t>(CopyBlock, size - total);
-        errno = 0;
-        if (source->read(block.data(), wanted) != wanted)
-            return failure(Outcome::SourceUnreadable, sourceWhat, reasonOf(errno, "the file is too short"));
-        if (!writeAll(*target, block.data(), wanted))
-            return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
+        if (auto read = source->readExactly(block.data(), wanted); !read)
+            return failure(Outcome::SourceUnreadable, sourceWhat, read.error().message);
+        if (auto written = target->writeExactly(block.data(), wanted); !written)
+            return failure(Outcome::TargetUnwritable, targetWhat, written.error().message);
         total += std::uint32_t(wanted);
     }
     source->close();
@@ -213,17 +196,20 @@ SaverWriter::Result SaverWriter::writeWith(const std::string& targetPath, const 
         settings.twirlImage ? 1u : 0u,
         settings.invertImage ? 1u : 0u,
     };
-    errno = 0;
-    bool patched = target->seek(layout_.configBlockOffset);
-    for (const auto record : records)
-        patched = patched && target->writeRecord(record);
+    platform::Result<void> patched = target->seek(layout_.configBlockOffset);
+    for (const auto record : records) {
+        if (patched)
+            patched = target->writeRecord(record);
+    }
     const auto field = descriptionFieldBytes(settings.description);
-    patched = patched && target->seek(layout_.descriptionFieldOffset) && writeAll(*target, field.data(), field.size());
+    if (patched)
+        patched = target->seek(layout_.descriptionFieldOffset);
+    if (patched)
+        patched = target->writeExactly(field.data(), field.size());
     if (!patched)
-        return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
-    errno = 0;
-    if (!replacement->commit())
-        return failure(Outcome::TargetUnwritable, targetWhat, reasonOf(errno, "the write was cut short"));
+        return failure(Outcome::TargetUnwritable, targetWhat, patched.error().message);
+    if (auto committed = replacement->commit(); !committed)
+        return failure(Outcome::TargetUnwritable, targetWhat, committed.error().message);
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include "platform/system/File.h"
 #include "saverfile/SettingsStore.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -17,17 +16,12 @@ std::nullopt_t fail(SaverFileError& error, int number, std::string reason)
     return std::nullopt;
 }
 
-std::nullopt_t openFailed(SaverFileError& error, const std::string& reason)
+// An open or a read that failed: the system's reason when it gave one, else the file ended.
+std::nullopt_t readFailed(SaverFileError& error, const platform::Error& why)
 {
-    return fail(error, errno != 0 ? errno : SaverFileError::DiskReadError, reason);
-}
-
-// A read that stopped short: the system's reason when it gave one, else the file ended.
-std::nullopt_t readFailed(SaverFileError& error)
-{
-    if (errno != 0)
-        return fail(error, errno, std::strerror(errno));
-    return fail(error, SaverFileError::DiskReadError, "the file is too short");
+    if (why.code != 0)
+        return fail(error, why.code, why.message);
+    return fail(error, SaverFileLayout::DiskReadError, "the file is too short");
 }
 
 }
@@ -38,19 +32,16 @@ std::optional<SaverContent> ReadSaverFile(const std::string& path, const SaverFi
     s.moduleFileName = path;
     s.layout = layout;
 
-    std::string reason;
-    auto records = platform::File::openRegular(path, &reason);
+    auto records = platform::File::openRegular(path);
     if (!records)
-        return openFailed(error, reason);
-    errno = 0;
-    if (!records->seek(std::int64_t(layout.configBlockRecord()) * 4))
-        return readFailed(error);
+        return readFailed(error, records.error());
+    if (auto moved = records->seek(std::int64_t(layout.configBlockRecord()) * 4); !moved)
+        return readFailed(error, moved.error());
     std::uint32_t record[7];
     for (auto& value : record) {
-        errno = 0;
         auto read = records->readRecord();
         if (!read)
-            return readFailed(error);
+            return readFailed(error, read.error());
         value = *read;
     }
     records->close();
@@ -65,13 +56,14 @@ std::optional<SaverContent> ReadSaverFile(const std::string& path, const SaverFi
 
     ReadPasswordEntry(s);
 
-    auto bytes = platform::File::openRegular(path, &reason);
+    auto bytes = platform::File::openRegular(path);
     if (!bytes)
-        return openFailed(error, reason);
+        return readFailed(error, bytes.error());
     char text[SaverFileLayout::LongestDescription];
-    errno = 0;
-    if (!bytes->seek(layout.descriptionTextOffset()) || bytes->read(text, sizeof text) != sizeof text)
-        return readFailed(error);
+    if (auto moved = bytes->seek(layout.descriptionTextOffset()); !moved)
+        return readFailed(error, moved.error());
+    if (auto read = bytes->readExactly(text, sizeof text); !read)
+        return readFailed(error, read.error());
     bytes->close();
 
     s.saverDescription.assign(text, strnlen(text, sizeof text));
@@ -83,10 +75,10 @@ std::optional<SaverContent> ReadSaverFile(const std::string& path, const SaverFi
 
 int ReportRunTimeError(const std::string& path, const SaverFileError& error)
 {
-    std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.errorNumber, path.c_str(),
-                 error.reason.c_str());
+    std::fprintf(stderr, "Runtime error %d: cannot read the saver file %s: %s\n", error.code, path.c_str(),
+                 error.message.c_str());
     std::fflush(stderr);
-    return error.errorNumber > 0 && error.errorNumber < 256 ? error.errorNumber : 1;
+    return error.code > 0 && error.code < 256 ? error.code : 1;
 }
 
 }

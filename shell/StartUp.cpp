@@ -51,10 +51,15 @@ void endOnSignal()
 void takeSaverLock(std::optional<platform::InstanceLock>& lock, const std::string& programPath)
 {
     const char* display = std::getenv("DISPLAY");
-    lock.emplace(programPath, display ? display : "");
-    if (!lock->problem().empty())
+    // The last run's lock goes first, or this run would find it held.
+    lock.reset();
+    auto taken = platform::InstanceLock::take(programPath, display ? display : "");
+    if (!taken) {
         std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n", ProgramName().c_str(),
-                     lock->problem().c_str());
+                     taken.error().message.c_str());
+        return;
+    }
+    lock.emplace(taken.releaseValue());
 }
 
 }
@@ -109,11 +114,11 @@ int RunProgram(const std::vector<std::string>& arguments)
     if (locks && mode == RunMode::ShowSaver)
         takeSaverLock(saverLock, moduleFileName);
 
-    SaverFileError error;
-    const auto layout = SaverFileLayout::readFrom(moduleFileName, &error);
+    const auto layout = SaverFileLayout::readFrom(moduleFileName);
     if (!layout)
-        return ReportRunTimeError(moduleFileName, error);
+        return ReportRunTimeError(moduleFileName, layout.error());
     // What the saver shows, for the whole run: the file's own, then the maker's choices.
+    SaverFileError error;
     std::optional<SaverContent> content = ReadSaverFile(moduleFileName, *layout, error);
     if (!content)
         return ReportRunTimeError(moduleFileName, error);

@@ -26,11 +26,12 @@ namespace {
 
 std::optional<DialogTemplate> loadTemplate(std::string_view name)
 {
-    std::string error;
-    std::optional<DialogTemplate> result = DialogTemplate::load(name, &error);
-    if (!result)
-        std::fprintf(stderr, "vantrel: %s\n", error.c_str()); // a build fault: say which
-    return result;
+    auto result = DialogTemplate::load(name);
+    if (!result) {
+        std::fprintf(stderr, "vantrel: %s\n", result.error().message.c_str()); // a build fault: say which
+        return std::nullopt;
+    }
+    return result.releaseValue();
 }
 
 WindowStyle windowStyleOf(const DialogStyle& style)

@@ -3,7 +3,6 @@
 #include "resources/Resources.h"
 
 #include <charconv>
-#include <stdexcept>
 
 namespace platform {
 
@@ -14,12 +13,10 @@ struct Token {
     bool quoted = false;
 };
 
-class ParseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A template that cannot be read is the program's own finding, not the system's.
+Error malformed(std::string reason) { return Error::withMessage(std::move(reason)); }
 
-std::vector<Token> tokenize(std::string_view line)
+Result<std::vector<Token>> tokenize(std::string_view line)
 {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -45,7 +42,7 @@ std::vector<Token> tokenize(std::string_view line)
                 token.text += d;
             }
             if (!closed)
-                throw ParseError("unterminated text");
+                return malformed("unterminated text");
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
                 token.text += line[i++];
@@ -55,42 +52,48 @@ std::vector<Token> tokenize(std::string_view line)
     return tokens;
 }
 
-int toInt(const Token& token)
+Result<int> toInt(const Token& token)
 {
     int value = 0;
     const char* first = token.text.data();
     const char* last = first + token.text.size();
     auto [end, ec] = std::from_chars(first, last, value);
     if (token.quoted || ec != std::errc() || end != last)
-        throw ParseError("not a number: " + token.text);
+        return malformed("not a number: " + token.text);
     return value;
 }
 
-const std::string& quoted(const Token& token)
+Result<std::string> quoted(const Token& token)
 {
     if (!token.quoted)
-        throw ParseError("a text in double quotes was expected, not " + token.text);
+        return malformed("a text in double quotes was expected, not " + token.text);
     return token.text;
 }
 
-void expectCount(const std::vector<Token>& tokens, std::size_t count)
+Result<void> expectCount(const std::vector<Token>& tokens, std::size_t count)
 {
     if (tokens.size() != count)
-        throw ParseError("wrong number of fields for " + tokens[0].text);
+        return malformed("wrong number of fields for " + tokens[0].text);
+    return {};
 }
 
-DialogUnitsRect placeFrom(const std::vector<Token>& tokens, std::size_t first)
+Result<DialogUnitsRect> placeFrom(const std::vector<Token>& tokens, std::size_t first)
 {
-    return {toInt(tokens[first]), toInt(tokens[first + 1]), toInt(tokens[first + 2]), toInt(tokens[first + 3])};
+    DialogUnitsRect place;
+    place.x = TRY(toInt(tokens[first]));
+    place.y = TRY(toInt(tokens[first + 1]));
+    place.cx = TRY(toInt(tokens[first + 2]));
+    place.cy = TRY(toInt(tokens[first + 3]));
+    return place;
 }
 
-DialogStyle dialogStyleFrom(const std::vector<Token>& tokens)
+Result<DialogStyle> dialogStyleFrom(const std::vector<Token>& tokens)
 {
     DialogStyle style;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const std::string& word = tokens[i].text;
         if (tokens[i].quoted)
-            throw ParseError("unexpected text in the dialog style");
+            return malformed("unexpected text in the dialog style");
         else if (word == "popup")
             style.popup = true;
         else if (word == "caption")
@@ -106,12 +109,12 @@ DialogStyle dialogStyleFrom(const std::vector<Token>& tokens)
         else if (word == "visible")
             style.visible = true;
         else
-            throw ParseError("unknown dialog style: " + word);
+            return malformed("unknown dialog style: " + word);
     }
     return style;
 }
 
-ControlKind kindFrom(const std::string& word)
+Result<ControlKind> kindFrom(const std::string& word)
 {
     if (word == "button")
         return ControlKind::PushButton;
@@ -131,10 +134,10 @@ ControlKind kindFrom(const std::string& word)
         return ControlKind::ComboBox;
     if (word == "spin")
         return ControlKind::Spin;
-    throw ParseError("unknown control kind: " + word);
+    return malformed("unknown control kind: " + word);
 }
 
-void applyControlStyle(ControlStyle& style, const std::string& word)
+Result<void> applyControlStyle(ControlStyle& style, const std::string& word)
 {
     if (word == "default")
         style.defaultButton = true;
@@ -161,68 +164,60 @@ void applyControlStyle(ControlStyle& style, const std::string& word)
     else if (word == "center")
         style.align = TextAlign::Center;
     else
-        throw ParseError("unknown control style: " + word);
+        return malformed("unknown control style: " + word);
+    return {};
 }
 
 // control <id> <kind> <styles...> "<text>" <x> <y> <cx> <cy>
-ControlTemplate controlFrom(const std::vector<Token>& tokens)
+Result<ControlTemplate> controlFrom(const std::vector<Token>& tokens)
 {
     if (tokens.size() < 8)
-        throw ParseError("a control needs an id, a kind, a text and four numbers");
+        return malformed("a control needs an id, a kind, a text and four numbers");
     ControlTemplate control;
-    control.id = toInt(tokens[1]);
-    control.kind = kindFrom(tokens[2].text);
+    control.id = TRY(toInt(tokens[1]));
+    control.kind = TRY(kindFrom(tokens[2].text));
     std::size_t i = 3;
     for (; i < tokens.size() && !tokens[i].quoted; ++i)
-        applyControlStyle(control.style, tokens[i].text);
+        TRY(applyControlStyle(control.style, tokens[i].text));
     if (i + 5 != tokens.size())
-        throw ParseError("a control's text must be followed by exactly four numbers");
+        return malformed("a control's text must be followed by exactly four numbers");
     control.text = tokens[i].text;
-    control.place = placeFrom(tokens, i + 1);
+    control.place = TRY(placeFrom(tokens, i + 1));
     return control;
 }
 
-DialogTemplate parseOrThrow(std::string_view text)
-{
-    DialogTemplate result;
+struct Progress {
     bool sawDialog = false;
     bool sawPlace = false;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        try {
-            std::vector<Token> tokens = tokenize(line);
-            if (tokens.empty() || (!tokens[0].quoted && tokens[0].text.starts_with('#')))
-                continue;
-            const std::string& keyword = tokens[0].text;
-            if (keyword == "dialog") {
-                result.style = dialogStyleFrom(tokens);
-                sawDialog = true;
-            } else if (keyword == "caption") {
-                expectCount(tokens, 2);
-                result.caption = quoted(tokens[1]);
-            } else if (keyword == "font") {
-                expectCount(tokens, 3);
-                result.font = DialogFont{quoted(tokens[2]), toInt(tokens[1])};
-            } else if (keyword == "place") {
-                expectCount(tokens, 5);
-                result.place = placeFrom(tokens, 1);
-                sawPlace = true;
-            } else if (keyword == "control") {
-                result.controls.push_back(controlFrom(tokens));
-            } else {
-                throw ParseError("unknown statement: " + keyword);
-            }
-        } catch (const ParseError& e) {
-            throw ParseError("line " + std::to_string(lineNumber) + ": " + e.what());
-        }
+};
+
+// One line of the template into `result`.
+Result<void> parseLine(std::string_view line, DialogTemplate& result, Progress& progress)
+{
+    const std::vector<Token> tokens = TRY(tokenize(line));
+    if (tokens.empty() || (!tokens[0].quoted && tokens[0].text.starts_with('#')))
+        return {};
+    const std::string& keyword = tokens[0].text;
+    if (keyword == "dialog") {
+        result.style = TRY(dialogStyleFrom(tokens));
+        progress.sawDialog = true;
+    } else if (keyword == "caption") {
+        TRY(expectCount(tokens, 2));
+        result.caption = TRY(quoted(tokens[1]));
+    } else if (keyword == "font") {
+        TRY(expectCount(tokens, 3));
+        std::string face = TRY(quoted(tokens[2]));
+        result.font = DialogFont{std::move(face), TRY(toInt(tokens[1]))};
+    } else if (keyword == "place") {
+        TRY(expectCount(tokens, 5));
+        result.place = TRY(placeFrom(tokens, 1));
+        progress.sawPlace = true;
+    } else if (keyword == "control") {
+        result.controls.push_back(TRY(controlFrom(tokens)));
+    } else {
+        return malformed("unknown statement: " + keyword);
     }
-    if (!sawDialog || !sawPlace)
-        throw ParseError("a template needs a dialog line and a place line");
-    return result;
+    return {};
 }
 
 }
@@ -236,33 +231,33 @@ const ControlTemplate* DialogTemplate::control(int id) const
     return nullptr;
 }
 
-std::optional<DialogTemplate> DialogTemplate::parse(std::string_view text, std::string* error)
+Result<DialogTemplate> DialogTemplate::parse(std::string_view text)
 {
-    try {
-        return parseOrThrow(text);
-    } catch (const ParseError& e) {
-        if (error)
-            *error = e.what();
-        return std::nullopt;
+    DialogTemplate result;
+    Progress progress;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (auto parsed = parseLine(line, result, progress); !parsed)
+            return malformed("line " + std::to_string(lineNumber) + ": " + parsed.error().message);
     }
+    if (!progress.sawDialog || !progress.sawPlace)
+        return malformed("a template needs a dialog line and a place line");
+    return result;
 }
 
-std::optional<DialogTemplate> DialogTemplate::load(std::string_view name, std::string* error)
+Result<DialogTemplate> DialogTemplate::load(std::string_view name)
 {
-    std::string fileName = std::string(name) + ".dlg";
-    std::string_view text = resources::text(fileName);
-    if (text.empty()) {
-        if (error)
-            *error = "no dialog template " + fileName;
-        return std::nullopt;
-    }
-    std::string reason;
-    std::optional<DialogTemplate> result = parse(text, &reason);
-    if (!result) {
-        if (error)
-            *error = fileName + ", " + reason;
-        return std::nullopt;
-    }
+    const std::string fileName = std::string(name) + ".dlg";
+    const std::string_view text = resources::text(fileName);
+    if (text.empty())
+        return malformed("no dialog template " + fileName);
+    auto result = parse(text);
+    if (!result)
+        return malformed(fileName + ", " + result.error().message);
     result->name = std::string(name);
     return result;
 }

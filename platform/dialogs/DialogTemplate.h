@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,10 +85,10 @@ struct DialogTemplate {
     // The first control with this id; null when there is none.
     const ControlTemplate* control(int id) const;
 
-    // The embedded template NAME.dlg; no value (and the reason in `error`) when it is missing
-    // or malformed.
-    static std::optional<DialogTemplate> load(std::string_view name, std::string* error = nullptr);
-    static std::optional<DialogTemplate> parse(std::string_view text, std::string* error = nullptr);
+    // The embedded template NAME.dlg; an error, saying where and why, when it is missing or
+    // malformed.
+    static Result<DialogTemplate> load(std::string_view name);
+    static Result<DialogTemplate> parse(std::string_view text);
 };
 
 }

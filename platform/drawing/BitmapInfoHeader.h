@@ -34,7 +34,7 @@ struct BitmapInfoHeader {
     // The header and its colour table: where the pixel data starts in a packed bitmap.
     std::size_t infoSize() const { return size + 4 * std::size_t(colourTableEntries()); }
     // One stored row of the pixel format, padded to 4 bytes.
-    std::size_t rowBytes() const { return (std::size_t(width < 0 ? 0 : width) * bitCount + 31) / 32 * 4; }
+    std::size_t rowBytes() const;
 };
 
 // A header read from bytes, or why they hold none.

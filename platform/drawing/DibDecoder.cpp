@@ -1,6 +1,7 @@
 #include "platform/drawing/DibDecoder.h"
 
 #include "platform/drawing/BitmapInfoHeader.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/system/LittleEndian.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ void row32(const std::uint8_t* src, int count, const Channels& c, Pixel* dest)
 
 void decodeRows(const Format& f, Bytes bits, Bitmap& out)
 {
-    const std::size_t stride = (std::size_t(f.width) * std::size_t(f.bitCount) + 31) / 32 * 4;
+    const std::size_t stride = BmpFormat::rowStride(std::size_t(f.width), f.bitCount);
     Channels channels;
     const bool plain32 = f.bitCount == 32 && f.masks == std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
     if ((f.bitCount == 16 || f.bitCount == 32) && !plain32)

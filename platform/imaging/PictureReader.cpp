@@ -9,7 +9,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <span>
 
@@ -17,29 +16,20 @@ namespace platform {
 
 namespace {
 
-using Result = PictureReader::Result;
-
-Result refused(std::string problem) { return {std::nullopt, std::move(problem)}; }
+Error refused(std::string problem) { return Error::withMessage(std::move(problem)); }
 
 std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
 
 // The whole file, when it is an ordinary file of a size worth reading.
-std::optional<QByteArray> readWhole(const std::string& path, std::string& problem)
+Result<QByteArray> readWhole(const std::string& path)
 {
-    auto file = File::openRegular(path, &problem);
-    if (!file)
-        return std::nullopt;
-    const std::int64_t size = file->size();
-    if (size > PictureReader::MaxFileBytes) {
-        problem = "the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
-        return std::nullopt;
-    }
-    QByteArray bytes(qsizetype(std::max<std::int64_t>(size, 0)), Qt::Uninitialized);
-    errno = 0;
-    if (size < 0 || file->read(bytes.data(), std::size_t(bytes.size())) != std::size_t(bytes.size())) {
-        problem = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
-        return std::nullopt;
-    }
+    auto file = TRY(File::openRegular(path));
+    const std::uint64_t size = TRY(file.size());
+    if (size > std::uint64_t(PictureReader::MaxFileBytes))
+        return refused("the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB");
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (TRY(file.read(bytes.data(), std::size_t(bytes.size()))) != std::size_t(bytes.size()))
+        return refused("the file changed while it was read");
     return bytes;
 }
 
@@ -99,16 +89,13 @@ Picture directFrom(const QImage& image)
 
 }
 
-Result PictureReader::read(const std::string& path)
+Result<Picture> PictureReader::read(const std::string& path)
 {
-    std::string problem;
-    auto bytes = readWhole(path, problem);
-    if (!bytes)
-        return refused(problem);
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size()));
+    auto bytes = TRY(readWhole(path));
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     if (std::string fault = PictureFraming::faultIn(file); !fault.empty())
         return refused(fault);
-    QBuffer buffer(&*bytes);
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
@@ -130,16 +117,16 @@ Result PictureReader::read(const std::string& path)
 
     switch (image.format()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return {indexedFrom(image.convertToFormat(QImage::Format_Indexed8)), {}};
-    case QImage::Format_Indexed8: return {indexedFrom(image), {}};
-    case QImage::Format_Grayscale8: return {greyFrom(image), {}};
-    case QImage::Format_Grayscale16: return {greyFrom(image.convertToFormat(QImage::Format_Grayscale8)), {}};
+    case QImage::Format_MonoLSB: return indexedFrom(image.convertToFormat(QImage::Format_Indexed8));
+    case QImage::Format_Indexed8: return indexedFrom(image);
+    case QImage::Format_Grayscale8: return greyFrom(image);
+    case QImage::Format_Grayscale16: return greyFrom(image.convertToFormat(QImage::Format_Grayscale8));
     default: break;
     }
     Picture picture = directFrom(image);
     if (format == "gif")
-        return {picture.withPaletteIfFew(), {}};
-    return {std::move(picture), {}};
+        return picture.withPaletteIfFew();
+    return picture;
 }
 
 }

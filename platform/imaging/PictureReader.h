@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/imaging/Picture.h"
+#include "platform/system/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,14 +17,10 @@ public:
     static constexpr std::int64_t MaxPixels = std::int64_t(64) * 1024 * 1024;
     static constexpr std::int64_t MaxFileBytes = std::int64_t(512) * 1024 * 1024;
 
-    struct Result {
-        std::optional<Picture> picture;
-        std::string problem; // what is wrong, for a person, when there is no picture
-    };
-
     // Indexed and grey pictures (and GIFs, which hold at most 256 colours) come back indexed;
-    // the rest as a colour per pixel. Only the first frame of an animation is read.
-    static Result read(const std::string& path);
+    // the rest as a colour per pixel. Only the first frame of an animation is read. An error
+    // says what is wrong with the file, for a person.
+    static Result<Picture> read(const std::string& path);
 };
 
 }

@@ -10,64 +10,72 @@ namespace platform {
 
 namespace {
 
+constexpr char FileTooShort[] = "the file is too short";
+constexpr char WriteCutShort[] = "the write was cut short";
+
 // Repeats `transfer` (read or write) until `count` bytes have passed, the file ends or an
 // error other than an interruption stops it; returns the bytes that passed.
 template <typename Byte, typename Transfer>
-std::size_t transferAll(int fd, Byte* bytes, std::size_t count, Transfer transfer)
+Result<std::size_t> transferAll(int fd, Byte* bytes, std::size_t count, Transfer transfer)
 {
+    if (fd < 0)
+        return Error::fromCode(EBADF);
     std::size_t done = 0;
-    while (fd >= 0 && done < count) {
+    while (done < count) {
         const ssize_t n = transfer(fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
+            return lastSystemError();
+        if (n == 0)
             break;
         done += std::size_t(n);
     }
     return done;
 }
 
+Result<void> exactly(Result<std::size_t> moved, std::size_t count, const char* shortfall)
+{
+    if (!moved)
+        return moved.error();
+    if (*moved != count)
+        return Error::withMessage(shortfall);
+    return {};
 }
 
-std::optional<File> File::open(const std::string& path, Mode mode)
+}
+
+Result<File> File::open(const std::string& path, Mode mode)
 {
     const int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return lastSystemError();
     return File(fd);
 }
 
-std::optional<File> File::openRegular(const std::string& path, std::string* reason)
+Result<File> File::openRegular(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (reason)
-            *reason = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return lastSystemError();
     File file(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        if (reason)
-            *reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        if (reason)
-            *reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return std::nullopt;
-    }
+    if (::fstat(fd, &info) != 0)
+        return lastSystemError();
+    if (S_ISDIR(info.st_mode))
+        return Error::fromCode(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return Error::withMessage("it is not a regular file", EINVAL);
     // Reads from a regular file never wait anyway; blocking mode keeps every read whole.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
-std::optional<File> File::create(const std::string& path, unsigned permissions)
+Result<File> File::create(const std::string& path, unsigned permissions)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
     if (fd < 0)
-        return std::nullopt;
+        return lastSystemError();
     return File(fd);
 }
 
@@ -85,27 +93,53 @@ File& File::operator=(File&& other) noexcept
 
 File::~File() { close(); }
 
-std::size_t File::read(void* buffer, std::size_t count)
+Result<std::size_t> File::read(void* buffer, std::size_t count)
 {
     return transferAll(fd_, static_cast<char*>(buffer), count, ::read);
 }
 
-std::size_t File::write(const void* buffer, std::size_t count)
+Result<std::size_t> File::write(const void* buffer, std::size_t count)
 {
     return transferAll(fd_, static_cast<const char*>(buffer), count, ::write);
 }
 
-bool File::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset; }
+Result<void> File::readExactly(void* buffer, std::size_t count) { return exactly(read(buffer, count), count, FileTooShort); }
 
-std::int64_t File::size() const
+Result<void> File::writeExactly(const void* buffer, std::size_t count)
 {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
-        return -1;
-    return st.st_size;
+    return exactly(write(buffer, count), count, WriteCutShort);
 }
 
-bool File::flushToDisk() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+Result<void> File::seek(std::int64_t offset)
+{
+    if (fd_ < 0)
+        return Error::fromCode(EBADF);
+    const off_t at = ::lseek(fd_, offset, SEEK_SET);
+    if (at < 0)
+        return lastSystemError();
+    if (at != offset)
+        return Error::fromCode(EINVAL);
+    return {};
+}
+
+Result<std::uint64_t> File::size() const
+{
+    struct stat st {};
+    if (fd_ < 0)
+        return Error::fromCode(EBADF);
+    if (::fstat(fd_, &st) != 0)
+        return lastSystemError();
+    return std::uint64_t(st.st_size);
+}
+
+Result<void> File::flushToDisk()
+{
+    if (fd_ < 0)
+        return Error::fromCode(EBADF);
+    if (::fsync(fd_) != 0)
+        return lastSystemError();
+    return {};
+}
 
 void File::close()
 {
@@ -122,18 +156,18 @@ int File::release()
     return fd;
 }
 
-std::optional<std::uint32_t> File::readRecord()
+Result<std::uint32_t> File::readRecord()
 {
     std::uint8_t b[4];
-    if (read(b, 4) != 4)
-        return std::nullopt;
+    if (auto done = readExactly(b, 4); !done)
+        return done.error();
     return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
 }
 
-bool File::writeRecord(std::uint32_t value)
+Result<void> File::writeRecord(std::uint32_t value)
 {
     const std::uint8_t b[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
-    return write(b, 4) == 4;
+    return writeExactly(b, 4);
 }
 
 std::string programPath()

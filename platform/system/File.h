@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/system/Result.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace platform {
@@ -12,26 +13,31 @@ class File {
 public:
     enum class Mode { Read, ReadWrite };
 
-    // Opens an existing file, denying others nothing. No value on failure; errno tells why.
-    static std::optional<File> open(const std::string& path, Mode mode);
+    // Opens an existing file, denying others nothing.
+    static Result<File> open(const std::string& path, Mode mode);
     // Opens an existing regular file for reading, without ever waiting: a FIFO would block an
     // ordinary open for ever, and a device or a folder has no end or no bytes, so anything but a
-    // regular file is refused. No value on failure; `reason`, when given, says why in words, and
-    // errno is the system's, or EISDIR for a folder and EINVAL for any other file not regular.
-    static std::optional<File> openRegular(const std::string& path, std::string* reason = nullptr);
+    // regular file is refused. The error's code is the system's, or EISDIR for a folder and
+    // EINVAL for any other file that is not regular.
+    static Result<File> openRegular(const std::string& path);
     // Creates the file, or truncates it when it exists.
-    static std::optional<File> create(const std::string& path, unsigned permissions = 0644);
+    static Result<File> create(const std::string& path, unsigned permissions = 0644);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     ~File();
 
-    // Bytes actually transferred; 0 at the end of the file or on an error.
-    std::size_t read(void* buffer, std::size_t count);
-    std::size_t write(const void* buffer, std::size_t count);
-    bool seek(std::int64_t offset);
-    std::int64_t size() const;
-    bool flushToDisk();
+    // Bytes actually transferred: fewer than `count` only at the end of the file (or of the
+    // room on its disk). An error when the system refused the transfer, whatever passed before.
+    Result<std::size_t> read(void* buffer, std::size_t count);
+    Result<std::size_t> write(const void* buffer, std::size_t count);
+    // All `count` bytes or an error: the system's, or one of code 0 when the file ended first
+    // ("the file is too short") or the write stopped short ("the write was cut short").
+    Result<void> readExactly(void* buffer, std::size_t count);
+    Result<void> writeExactly(const void* buffer, std::size_t count);
+    Result<void> seek(std::int64_t offset);
+    Result<std::uint64_t> size() const;
+    Result<void> flushToDisk();
     void close();
     // Hands the descriptor over to the caller, who closes it; the object is then closed.
     int release();
@@ -39,8 +45,8 @@ public:
     int descriptor() const { return fd_; }
 
     // A 32-bit little-endian record of a file taken as 4-byte records.
-    std::optional<std::uint32_t> readRecord();
-    bool writeRecord(std::uint32_t value);
+    Result<std::uint32_t> readRecord();
+    Result<void> writeRecord(std::uint32_t value);
 
 private:
     friend class ReplacementFile;

@@ -70,50 +70,39 @@ std::string hex(std::uint64_t value)
 
 }
 
-InstanceLock::InstanceLock(const std::string& programPath, const std::string& display)
+Result<InstanceLock> InstanceLock::take(const std::string& programPath, const std::string& display)
 {
-    std::string problem;
-    const std::string folder = lockFolder(problem);
-    if (folder.empty()) {
-        problem_ = problem;
-        return;
-    }
-    take(programPath, display, folder);
+    const std::string folder = TRY(lockFolder());
+    return take(programPath, display, folder);
 }
 
-InstanceLock::InstanceLock(const std::string& programPath, const std::string& display, const std::string& folder)
+Result<InstanceLock> InstanceLock::take(const std::string& programPath, const std::string& display, const std::string& folder)
 {
-    take(programPath, display, folder);
+    InstanceLock instance(folder + "/" + lockName(programPath, display));
+    auto opened = LockFile::open(instance.path_);
+    if (!opened)
+        return Error::withMessage(instance.path_ + ": " + opened.error().message, opened.error().code);
+    instance.lock_ = opened.releaseValue();
+    if (!instance.lock_->tryLock()) {
+        instance.previous_ = true;
+        instance.lock_.reset();
+    }
+    return instance;
 }
 
-void InstanceLock::take(const std::string& programPath, const std::string& display, const std::string& folder)
-{
-    path_ = folder + "/" + lockName(programPath, display);
-    std::string reason;
-    lock_ = LockFile::open(path_, &reason);
-    if (!lock_) {
-        problem_ = path_ + ": " + reason;
-        return;
-    }
-    if (!lock_->tryLock()) {
-        previous_ = true;
-        lock_.reset();
-    }
-}
-
-std::string InstanceLock::lockFolder(std::string& problem, const std::string& temporaryRoot)
+Result<std::string> InstanceLock::lockFolder(const std::string& temporaryRoot)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/' && privateFolderProblem(runtime).empty())
-        return runtime;
+        return std::string(runtime);
     const std::string folder = temporaryRoot + "/vantrel-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        problem = folder + ": " + std::strerror(errno);
-        return {};
-    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::withMessage(folder + ": " + std::strerror(errno), errno);
     // Made now or found: either way it must be ours alone, or anyone could place the lock.
-    problem = privateFolderProblem(folder);
-    return problem.empty() ? folder : std::string();
+    std::string problem = privateFolderProblem(folder);
+    if (!problem.empty())
+        return Error::withMessage(std::move(problem));
+    return folder;
 }
 
 std::string InstanceLock::lockName(const std::string& programPath, const std::string& display)

@@ -22,30 +22,21 @@ void sleepMilliseconds(int milliseconds)
 
 }
 
-std::optional<LockFile> LockFile::open(const std::string& path, std::string* reason)
+Result<LockFile> LockFile::open(const std::string& path)
 {
     // Non-blocking, so that a FIFO put in its place cannot hang the open.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (reason)
-            *reason = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return lastSystemError();
+    LockFile lock(fd);
     struct stat info {};
-    std::string problem;
     if (::fstat(fd, &info) != 0)
-        problem = std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
-        problem = "it is not a regular file";
-    else if (info.st_uid != ::geteuid())
-        problem = "it belongs to another user";
-    if (!problem.empty()) {
-        ::close(fd);
-        if (reason)
-            *reason = std::move(problem);
-        return std::nullopt;
-    }
-    return LockFile(fd);
+        return lastSystemError();
+    if (!S_ISREG(info.st_mode))
+        return Error::withMessage("it is not a regular file", EINVAL);
+    if (info.st_uid != ::geteuid())
+        return Error::withMessage("it belongs to another user", EPERM);
+    return lock;
 }
 
 LockFile::LockFile(LockFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "platform/system/Result.h"
+
 #include <string>
 
 namespace platform {
@@ -10,9 +11,9 @@ namespace platform {
 // someone else can place or hold is no lock of ours.
 class LockFile {
 public:
-    // Opens the lock file at `path`, creating it (mode 0600) when it is not there. No value when
-    // that failed or the file there is not ours to use; `reason`, when given, says why in words.
-    static std::optional<LockFile> open(const std::string& path, std::string* reason = nullptr);
+    // Opens the lock file at `path`, creating it (mode 0600) when it is not there. An error when
+    // that failed or the file there is not ours to use.
+    static Result<LockFile> open(const std::string& path);
 
     LockFile(LockFile&& other) noexcept;
     LockFile& operator=(LockFile&& other) noexcept;

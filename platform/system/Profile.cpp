@@ -95,7 +95,7 @@ bool Profile::flush()
     // take the lock; the rename lets them see the old file or the new one, whole.
     auto lock = LockFile::open(directory + "/." + nameOf(path_) + ".lock");
     if (!lock)
-        return failWith(std::strerror(errno));
+        return failWith(lock.error().message);
     if (!lock->lockWithin(LockWaitMilliseconds))
         return failWith("another program holds the file's lock");
     // What others wrote is kept: the file is read afresh under the lock, whatever its stamp says,
@@ -210,14 +210,15 @@ bool Profile::writeFileAtomically(const std::string& text)
 {
     auto replacement = ReplacementFile::create(path_, 0600);
     if (!replacement)
-        return failWith(std::strerror(errno));
+        return failWith(replacement.error().message);
     File& file = replacement->file();
-    errno = 0;
-    if (file.write(text.data(), text.size()) != text.size())
-        return failWith(errno ? std::strerror(errno) : "the disk is full");
+    if (const auto written = file.write(text.data(), text.size()); !written || *written != text.size())
+        return failWith(written ? "the disk is full" : written.error().message);
     struct stat info {};
-    if (::fstat(file.descriptor(), &info) != 0 || !replacement->commit())
+    if (::fstat(file.descriptor(), &info) != 0)
         return failWith(std::strerror(errno));
+    if (const auto committed = replacement->commit(); !committed)
+        return failWith(committed.error().message);
     stamp_ = stampOf(info);
     loadedAtSeconds_ = wallClockSeconds();
     readable_ = true;

@@ -179,7 +179,7 @@ void unregisterTemporary(int slot)
 
 void ReplacementFile::useUnnamedFiles(bool use) { unnamedFiles = use; }
 
-std::optional<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned permissions)
+Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned permissions)
 {
     if (unnamedFiles) {
         const int fd = openUnnamed(folderOf(target), permissions);
@@ -189,13 +189,13 @@ std::optional<ReplacementFile> ReplacementFile::create(const std::string& target
                 const int modeError = errno;
                 file.close();
                 errno = modeError;
-                return std::nullopt;
+                return lastSystemError();
             }
             return ReplacementFile(target, std::string(), std::move(file), -1);
         }
         // Only a file system that makes no unnamed files gets the named temporary file.
         if (errno != EOPNOTSUPP && errno != EISDIR)
-            return std::nullopt;
+            return lastSystemError();
     }
 
     installHandlersOnce();
@@ -212,7 +212,7 @@ std::optional<ReplacementFile> ReplacementFile::create(const std::string& target
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
         errno = error;
-        return std::nullopt;
+        return lastSystemError();
     }
     File file(fd);
     if (::fchmod(fd, permissions) != 0) {
@@ -220,7 +220,7 @@ std::optional<ReplacementFile> ReplacementFile::create(const std::string& target
         ::unlink(temporary.c_str());
         unregisterTemporary(slot);
         errno = modeError;
-        return std::nullopt;
+        return lastSystemError();
     }
     return ReplacementFile(target, std::move(temporary), std::move(file), slot);
 }
@@ -253,16 +253,16 @@ void ReplacementFile::discard()
     slot_ = -1;
 }
 
-bool ReplacementFile::commit()
+Result<void> ReplacementFile::commit()
 {
     if (!file_.isOpen())
-        return false;
+        return Error::fromCode(EBADF);
     if (temporary_.empty()) {
         if (!commitUnnamed())
-            return false;
+            return lastSystemError();
     } else if (!file_.flushToDisk() || ::close(file_.release()) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         discard();
-        return false;
+        return lastSystemError();
     } else {
         // Renamed: there is nothing left to remove, only the slot to free.
         temporary_.clear();
@@ -275,7 +275,7 @@ bool ReplacementFile::commit()
         ::fsync(folder);
         ::close(folder);
     }
-    return true;
+    return {};
 }
 
 bool ReplacementFile::commitUnnamed()

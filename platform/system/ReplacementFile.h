@@ -19,8 +19,8 @@ namespace platform {
 class ReplacementFile {
 public:
     // A new, empty file for the folder of `target` with `permissions` exactly (the umask is the
-    // caller's business). No value on failure; errno tells why.
-    static std::optional<ReplacementFile> create(const std::string& target, unsigned permissions);
+    // caller's business).
+    static Result<ReplacementFile> create(const std::string& target, unsigned permissions);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -32,9 +32,9 @@ public:
     const std::string& temporaryPath() const { return temporary_; }
 
     // Flushes the contents to the disk, puts them in place of the target at once and makes that
-    // durable. False when the new version could not be put in place (errno tells why); it is
-    // then gone and the target as it was.
-    bool commit();
+    // durable. An error when the new version could not be put in place; it is then gone and the
+    // target as it was.
+    Result<void> commit();
 
     // For tests: whether create() tries unnamed files first (it does unless told otherwise), so
     // the hidden temporary file can be tried on any file system.

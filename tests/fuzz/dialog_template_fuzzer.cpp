@@ -18,10 +18,9 @@ std::span<const std::uint8_t> find(std::string_view) { return {}; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto parsed = platform::DialogTemplate::parse(text, &error);
+    const auto parsed = platform::DialogTemplate::parse(text);
     if (!parsed) {
-        if (error.empty())
+        if (parsed.error().message.empty())
             std::abort();
         return 0;
     }

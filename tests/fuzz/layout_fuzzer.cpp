@@ -11,10 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using vantrel::SaverFileLayout;
-    vantrel::SaverFileError error;
-    const auto layout = SaverFileLayout::fromBytes(std::span(data, size), &error);
+    const auto layout = SaverFileLayout::fromBytes(std::span(data, size));
     if (!layout) {
-        if (error.reason.empty() || error.errorNumber == 0)
+        if (layout.error().message.empty() || layout.error().code == 0)
             std::abort();
         return 0;
     }

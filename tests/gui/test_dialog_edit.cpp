@@ -23,7 +23,7 @@ DialogTemplate narrowEditForm()
                                       "place 102 76 170 96\n"
                                       "control 101 edit border password tabstop \"\" 71 45 80 14\n");
     EXPECT_TRUE(form);
-    return form.value_or(DialogTemplate{});
+    return form.valueOr(DialogTemplate{});
 }
 
 }

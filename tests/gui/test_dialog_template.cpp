@@ -86,9 +86,8 @@ TEST(DialogTemplate, EveryTemplateReadsAsDesigned)
 {
     for (const Expected& e : expectedTemplates()) {
         SCOPED_TRACE(e.name);
-        std::string error;
-        auto t = DialogTemplate::load(e.name, &error);
-        ASSERT_TRUE(t) << error;
+        auto t = DialogTemplate::load(e.name);
+        ASSERT_TRUE(t) << t.error().message;
         EXPECT_EQ(t->name, e.name);
         EXPECT_EQ(t->caption, e.caption);
         EXPECT_EQ(t->font, e.font);
@@ -188,13 +187,13 @@ TEST(DialogTemplate, MalformedTextIsRefusedWithTheLine)
         {"dialog popup\nplace 1 2 x 4\n", "not a number"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(DialogTemplate::parse(c.text, &error)) << c.text;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const auto parsed = DialogTemplate::parse(c.text);
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_NE(parsed.error().message.find(c.reason), std::string::npos) << parsed.error().message;
     }
-    std::string error;
-    EXPECT_FALSE(DialogTemplate::load("NoSuchDialog", &error));
-    EXPECT_NE(error.find("NoSuchDialog.dlg"), std::string::npos);
+    const auto missing = DialogTemplate::load("NoSuchDialog");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("NoSuchDialog.dlg"), std::string::npos);
 }
 
 TEST(DialogTemplate, QuotedTextsKeepBlanksAndEscapes)

@@ -106,7 +106,7 @@ TEST_F(GenerateSaverTest, ANewSaverStartsAsAGeneratedSaverWithItsOwnSettingsAndI
     content = vantrel::SaverContent{};
     content.moduleFileName = saver.string();
     vantrel::SaverFileError error;
-    ASSERT_TRUE(testsupport::readSaverFileInto(content, *layout, error)) << error.reason;
+    ASSERT_TRUE(testsupport::readSaverFileInto(content, *layout, error)) << error.message;
     EXPECT_EQ(content.saverKind, vantrel::SaverKind::GeneratedSaver);
     EXPECT_EQ(content.backgroundColor, (vantrel::BackgroundColor{10, 20, 30}));
     EXPECT_FALSE(content.flipImage);

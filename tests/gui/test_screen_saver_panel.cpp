@@ -244,8 +244,11 @@ TEST_F(PanelTest, OkStartsTheWatcherOnlyWhenNoneRuns)
     for (bool running : {true, false}) {
         SCOPED_TRACE(running ? "a watcher runs" : "none runs");
         std::optional<platform::InstanceLock> watcherLock;
-        if (running)
-            watcherLock.emplace(programs.watcher, ":97.0"); // the same display, whatever the screen
+        if (running) {
+            auto taken = platform::InstanceLock::take(programs.watcher, ":97.0"); // the same display, whatever the screen
+            ASSERT_TRUE(taken) << taken.error().message;
+            watcherLock.emplace(taken.releaseValue());
+        }
         open();
         click(platform::IDOK);
         bool appeared = false;

@@ -61,9 +61,9 @@ TEST(DesktopSettings, FilesFromOtherEditorsReadAlike)
 TEST(DesktopSettings, APathThatWouldAddALineIsRefusedAndNothingIsWritten)
 {
     testsupport::ScopedWindowsDirectory windows;
-    std::string error;
-    EXPECT_FALSE(vantrel::WriteDesktopSettings("/tmp/a\nScreenSaveActive=1", 5, &error));
-    EXPECT_NE(error.find("cannot be stored"), std::string::npos) << error;
+    const auto stored = vantrel::WriteDesktopSettings("/tmp/a\nScreenSaveActive=1", 5);
+    ASSERT_FALSE(stored);
+    EXPECT_NE(stored.error().message.find("cannot be stored"), std::string::npos) << stored.error().message;
     EXPECT_TRUE(testsupport::fileNamesIn(windows.path()).empty());
 }
 

@@ -209,6 +209,7 @@ TEST(ImageLoader, RowStrideByBitCount)
         {290, 4, 148}, {1, 4, 4}, {8, 4, 4}, {9, 4, 8}, {1, 8, 4}, {5, 8, 8}, {127, 8, 128},
         {1, 24, 4}, {5, 24, 16}, {127, 24, 384}, {32767, 24, 98304}, // wider than 16 bits can count
         {127, 1, 128},                                                // 1 bit: the width rounded up, never used
+        {5, 16, 8}, {3, 32, 4},                                       // as one byte a pixel, never used either
     };
     for (const Case& c : cases) {
         BmpRecipe recipe = bmptest::recipe(c.width, 1, c.bits);

@@ -20,6 +20,15 @@ using testsupport::TempDir;
 
 constexpr uid_t Nobody = 65534;
 
+// A lock that must be usable.
+InstanceLock lockOf(const fs::path& program, const std::string& display, const std::string& folder)
+{
+    auto taken = InstanceLock::take(program.string(), display, folder);
+    if (!taken)
+        ADD_FAILURE() << taken.error().message;
+    return taken.releaseValue();
+}
+
 unsigned modeOf(const fs::path& path)
 {
     struct stat info {};
@@ -61,25 +70,25 @@ TEST_F(InstanceLockTest, OnePerSaverFileAndDisplay)
         {"another saver file on the same display", otherSaver, ":40", false},
         {"a display named by a socket path", saver, "/tmp/x/org.x:40", false},
     };
-    const InstanceLock first(saver.string(), ":40", folder);
-    ASSERT_EQ(first.problem(), "");
-    ASSERT_FALSE(first.previousInstance());
+    const auto first = InstanceLock::take(saver.string(), ":40", folder);
+    ASSERT_TRUE(first) << first.error().message;
+    ASSERT_FALSE(first->previousInstance());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const InstanceLock next(c.program.string(), c.display, folder);
-        EXPECT_EQ(next.problem(), "");
-        EXPECT_EQ(next.previousInstance(), c.previous);
+        const auto next = InstanceLock::take(c.program.string(), c.display, folder);
+        ASSERT_TRUE(next) << next.error().message;
+        EXPECT_EQ(next->previousInstance(), c.previous);
     }
-    EXPECT_EQ(fs::path(first.path()).parent_path(), dir.path());
+    EXPECT_EQ(fs::path(first->path()).parent_path(), dir.path());
 }
 
 TEST_F(InstanceLockTest, TheLockGoesWithItsInstance)
 {
     {
-        const InstanceLock first(saver.string(), ":0", folder);
-        EXPECT_TRUE(InstanceLock(saver.string(), ":0", folder).previousInstance());
+        const InstanceLock first = lockOf(saver, ":0", folder);
+        EXPECT_TRUE(lockOf(saver, ":0", folder).previousInstance());
     }
-    EXPECT_FALSE(InstanceLock(saver.string(), ":0", folder).previousInstance());
+    EXPECT_FALSE(lockOf(saver, ":0", folder).previousInstance());
 }
 
 // A setup takes the lock afresh for each test run and lets it go when the run ends: a saver
@@ -88,21 +97,21 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsInstance)
 TEST_F(InstanceLockTest, EachSaverRunTakesTheLockAfresh)
 {
     std::optional<InstanceLock> testRun;
-    testRun.emplace(saver.string(), ":0", folder);
+    testRun.emplace(lockOf(saver, ":0", folder));
     EXPECT_FALSE(testRun->previousInstance()) << "first test run";
     testRun.reset();
 
     std::optional<InstanceLock> runningSaver;
-    runningSaver.emplace(saver.string(), ":0", folder);
+    runningSaver.emplace(lockOf(saver, ":0", folder));
     EXPECT_FALSE(runningSaver->previousInstance()) << "a saver started after the test run";
-    testRun.emplace(saver.string(), ":0", folder);
+    testRun.emplace(lockOf(saver, ":0", folder));
     EXPECT_TRUE(testRun->previousInstance()) << "a test run while the saver runs";
     testRun.reset();
-    EXPECT_TRUE(InstanceLock(saver.string(), ":0", folder).previousInstance())
+    EXPECT_TRUE(lockOf(saver, ":0", folder).previousInstance())
         << "the refused test run let the saver's lock go";
 
     runningSaver.reset();
-    testRun.emplace(saver.string(), ":0", folder);
+    testRun.emplace(lockOf(saver, ":0", folder));
     EXPECT_FALSE(testRun->previousInstance()) << "a test run after the saver ended";
 }
 
@@ -116,18 +125,18 @@ TEST_F(InstanceLockTest, ALockFileThatIsNotOursIsRefused)
 
     fs::create_symlink(target, lockPath);
     {
-        const InstanceLock lock(saver.string(), ":0", folder);
-        EXPECT_FALSE(lock.previousInstance());
-        EXPECT_NE(lock.problem().find(lockPath), std::string::npos) << lock.problem();
+        const auto lock = InstanceLock::take(saver.string(), ":0", folder);
+        ASSERT_FALSE(lock) << "runs as the first instance";
+        EXPECT_NE(lock.error().message.find(lockPath), std::string::npos) << lock.error().message;
         EXPECT_FALSE(fs::exists(target)) << "the link was followed";
     }
     fs::remove(lockPath);
 
     ASSERT_EQ(mkfifo(lockPath.c_str(), 0600), 0);
     {
-        const InstanceLock lock(saver.string(), ":0", folder);
-        EXPECT_FALSE(lock.previousInstance());
-        EXPECT_NE(lock.problem().find("not a regular file"), std::string::npos) << lock.problem();
+        const auto lock = InstanceLock::take(saver.string(), ":0", folder);
+        ASSERT_FALSE(lock) << "runs as the first instance";
+        EXPECT_NE(lock.error().message.find("not a regular file"), std::string::npos) << lock.error().message;
     }
     fs::remove(lockPath);
 
@@ -135,24 +144,22 @@ TEST_F(InstanceLockTest, ALockFileThatIsNotOursIsRefused)
         GTEST_SKIP() << "a file of another user can only be made as root";
     testsupport::writeFile(lockPath, {});
     ASSERT_EQ(chown(lockPath.c_str(), Nobody, Nobody), 0);
-    const InstanceLock lock(saver.string(), ":0", folder);
-    EXPECT_FALSE(lock.previousInstance()) << "another user's lock must not stop this saver";
-    EXPECT_NE(lock.problem().find("belongs to another user"), std::string::npos) << lock.problem();
+    const auto lock = InstanceLock::take(saver.string(), ":0", folder);
+    ASSERT_FALSE(lock) << "another user's lock must not stop this saver";
+    EXPECT_NE(lock.error().message.find("belongs to another user"), std::string::npos) << lock.error().message;
 }
 
 TEST_F(InstanceLockTest, TheFolderIsOnlyThisUsersToWrite)
 {
     const TempDir root;
     const fs::path made = root / ("vantrel-" + std::to_string(geteuid()));
-    std::string problem;
-
     // The runtime folder when it is a private one.
     fs::create_directory(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     {
         const std::string privateRuntime = (dir / "runtime").string();
         const ScopedVariable runtime("XDG_RUNTIME_DIR", privateRuntime.c_str());
-        EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), (dir / "runtime").string());
+        EXPECT_EQ(InstanceLock::lockFolder(root.path().string()).valueOr(""), (dir / "runtime").string());
         EXPECT_FALSE(fs::exists(made));
     }
     // Otherwise one made for the purpose, 0700, whatever the umask.
@@ -162,21 +169,20 @@ TEST_F(InstanceLockTest, TheFolderIsOnlyThisUsersToWrite)
         SCOPED_TRACE(runtime ? runtime : "unset");
         const ScopedVariable variable("XDG_RUNTIME_DIR", runtime);
         const mode_t mask = umask(0);
-        EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), made.string());
+        const auto found = InstanceLock::lockFolder(root.path().string());
         umask(mask);
-        EXPECT_EQ(problem, "");
+        ASSERT_TRUE(found) << found.error().message;
+        EXPECT_EQ(*found, made.string());
         EXPECT_EQ(modeOf(made), 0700u);
     }
 
     // One found there that others could write in, or a link, is not used.
     const ScopedVariable noRuntime("XDG_RUNTIME_DIR", nullptr);
     fs::permissions(made, fs::perms::all);
-    EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), "");
-    EXPECT_EQ(problem, made.string() + " is open to other users");
+    EXPECT_EQ(InstanceLock::lockFolder(root.path().string()).error().message, made.string() + " is open to other users");
     fs::remove(made);
     fs::create_directory_symlink(dir / "runtime", made);
-    EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), "");
-    EXPECT_EQ(problem, made.string() + " is not a folder");
+    EXPECT_EQ(InstanceLock::lockFolder(root.path().string()).error().message, made.string() + " is not a folder");
     fs::remove(made);
 
     if (geteuid() != 0)
@@ -184,8 +190,7 @@ TEST_F(InstanceLockTest, TheFolderIsOnlyThisUsersToWrite)
     fs::create_directory(made);
     fs::permissions(made, fs::perms::owner_all);
     ASSERT_EQ(chown(made.c_str(), Nobody, Nobody), 0);
-    EXPECT_EQ(InstanceLock::lockFolder(problem, root.path().string()), "");
-    EXPECT_EQ(problem, made.string() + " belongs to another user");
+    EXPECT_EQ(InstanceLock::lockFolder(root.path().string()).error().message, made.string() + " belongs to another user");
 }
 
 }

@@ -59,7 +59,7 @@ TEST(ReplacementFile, TheTargetChangesOnlyByTheCommit)
         {
             auto replacement = ReplacementFile::create(target.string(), 0640);
             ASSERT_TRUE(replacement);
-            EXPECT_EQ(replacement->file().write("new", 3), 3u);
+            EXPECT_EQ(replacement->file().write("new", 3).valueOr(0), 3u);
             EXPECT_EQ(readText(target), "old");
             EXPECT_EQ(modeOf(replacement->file().descriptor()), 0640u);
             // Unnamed, the new version shows nowhere before it is whole.
@@ -71,16 +71,16 @@ TEST(ReplacementFile, TheTargetChangesOnlyByTheCommit)
 
         auto replacement = ReplacementFile::create(target.string(), 0600);
         ASSERT_TRUE(replacement);
-        replacement->file().write("new", 3);
+        ASSERT_TRUE(replacement->file().writeExactly("new", 3));
         ASSERT_TRUE(replacement->commit());
         EXPECT_EQ(readText(target), "new");
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
         EXPECT_EQ(fileNamesIn(dir.path()), Names{"saver.scr"});
         EXPECT_FALSE(replacement->commit()) << "committed once only";
 
-        errno = 0;
-        EXPECT_FALSE(ReplacementFile::create((dir / "no such folder" / "x").string(), 0600));
-        EXPECT_EQ(errno, ENOENT);
+        const auto nowhere = ReplacementFile::create((dir / "no such folder" / "x").string(), 0600);
+        ASSERT_FALSE(nowhere);
+        EXPECT_EQ(nowhere.error().code, ENOENT);
     }
 }
 
@@ -113,9 +113,10 @@ TEST(ReplacementFile, EveryKindOfNameTakesTheNewVersion)
             if (c.danglingLink)
                 fs::create_symlink(dir / "nowhere", target);
             auto replacement = ReplacementFile::create(target.string(), 0644);
-            ASSERT_TRUE(replacement) << std::strerror(errno);
-            replacement->file().write("new", 3);
-            ASSERT_TRUE(replacement->commit()) << std::strerror(errno);
+            ASSERT_TRUE(replacement) << replacement.error().message;
+            ASSERT_TRUE(replacement->file().writeExactly("new", 3));
+            const auto committed = replacement->commit();
+            ASSERT_TRUE(committed) << committed.error().message;
             EXPECT_EQ(fileNamesIn(dir.path()), Names{c.name});
             EXPECT_FALSE(fs::is_symlink(target));
             EXPECT_EQ(readText(target), "new");
@@ -146,7 +147,7 @@ TEST(ReplacementFile, ASignalThatEndsTheProcessLeavesNoPartialFile)
                 ReplacementFile::useUnnamedFiles(way.unnamed);
                 auto replacement = ReplacementFile::create(target.string(), 0755);
                 const std::string block(1 << 20, 'x');
-                if (!replacement || replacement->file().write(block.data(), block.size()) != block.size())
+                if (!replacement || !replacement->file().writeExactly(block.data(), block.size()))
                     _exit(1);
                 raise(SIGSTOP);
                 _exit(2); // not ended by the signal

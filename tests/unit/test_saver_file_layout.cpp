@@ -150,13 +150,13 @@ TEST_F(SaverFileLayoutTest, AFileThatCannotBeReadIsAnError)
     SaverFileError error;
     content.moduleFileName = (dir / "missing").string();
     EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
-    EXPECT_EQ(error.errorNumber, ENOENT);
+    EXPECT_EQ(error.code, ENOENT);
 
     const auto shortPath = dir / "short";
     writeFile(shortPath, std::vector<std::uint8_t>(master.begin(), master.begin() + layout.configBlockOffset + 10));
     content.moduleFileName = shortPath.string();
     EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
-    EXPECT_NE(error.errorNumber, 0);
+    EXPECT_NE(error.code, 0);
 }
 
 TEST_F(SaverFileLayoutTest, AFileThatIsNoExecutableHasNoLayout)
@@ -232,10 +232,10 @@ TEST_F(DamagedLayoutTest, EveryOffsetAndSizeIsCheckedAgainstTheFile)
         SCOPED_TRACE(c.name);
         auto bytes = master;
         c.patch(*this, bytes);
-        SaverFileError error;
-        EXPECT_FALSE(SaverFileLayout::fromBytes(bytes, &error));
-        EXPECT_EQ(error.errorNumber, SaverFileError::DiskReadError);
-        EXPECT_EQ(error.reason, c.reason);
+        const auto read = SaverFileLayout::fromBytes(bytes);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, SaverFileLayout::DiskReadError);
+        EXPECT_EQ(read.error().message, c.reason);
     }
 }
 
@@ -299,19 +299,21 @@ TEST_F(SaverFileLayoutTest, TheReportGivesTheRealReason)
     content.moduleFileName = shortPath.string();
     SaverFileError error;
     EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
-    EXPECT_EQ(error.errorNumber, SaverFileError::DiskReadError);
-    EXPECT_EQ(error.reason, "the file is too short");
+    EXPECT_EQ(error.code, SaverFileLayout::DiskReadError);
+    EXPECT_EQ(error.message, "the file is too short");
 
     content.moduleFileName = (dir / "missing").string();
     EXPECT_FALSE(testsupport::readSaverFileInto(content, layout, error));
-    EXPECT_EQ(error.errorNumber, ENOENT);
-    EXPECT_EQ(error.reason, std::strerror(ENOENT));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_EQ(error.message, std::strerror(ENOENT));
 
-    EXPECT_FALSE(SaverFileLayout::readFrom((dir / "missing").string(), &error));
-    EXPECT_EQ(error.errorNumber, ENOENT);
-    EXPECT_EQ(error.reason, std::strerror(ENOENT));
-    EXPECT_FALSE(SaverFileLayout::readFrom(dir.path().string(), &error));
-    EXPECT_EQ(error.reason, std::strerror(EISDIR));
+    const auto missing = SaverFileLayout::readFrom((dir / "missing").string());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ENOENT);
+    EXPECT_EQ(missing.error().message, std::strerror(ENOENT));
+    const auto folder = SaverFileLayout::readFrom(dir.path().string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message, std::strerror(EISDIR));
 }
 
 }

@@ -115,7 +115,7 @@ TEST_F(SaverWriterTest, AWrittenSaverReadsBackAsAGeneratedSaver)
     content = SaverContent{};
     content.moduleFileName = target.string();
     SaverFileError error;
-    ASSERT_TRUE(testsupport::readSaverFileInto(content, layout, error)) << error.reason;
+    ASSERT_TRUE(testsupport::readSaverFileInto(content, layout, error)) << error.message;
     EXPECT_EQ(content.saverKind, SaverKind::GeneratedSaver);
     EXPECT_EQ(content.backgroundColor, (BackgroundColor{10, 20, 30}));
     EXPECT_TRUE(content.flipImage);

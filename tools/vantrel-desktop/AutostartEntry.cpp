@@ -79,37 +79,36 @@ bool AutostartEntryExists()
     return ::stat(AutostartEntryPath().c_str(), &info) == 0;
 }
 
-bool WriteAutostartEntry(const std::string& watcherPath, std::string* error)
+platform::Result<void> WriteAutostartEntry(const std::string& watcherPath)
 {
     const std::string path = AutostartEntryPath();
     const std::string temporary = path + ".new";
     const std::string text = AutostartEntryText(watcherPath);
-    auto fail = [&](const std::string& what) {
-        if (error)
-            *error = what + " " + path + ": " + std::strerror(errno);
+    auto fail = [&](const std::string& what, const std::string& reason) {
         ::unlink(temporary.c_str());
-        return false;
+        return platform::Error::withMessage(what + " " + path + ": " + reason);
     };
     if (!platform::createDirectories(folderOf(path)))
-        return fail("Cannot make the folder of");
+        return fail("Cannot make the folder of", std::strerror(errno));
     auto file = platform::File::create(temporary, 0644);
-    if (!file || file->write(text.data(), text.size()) != text.size() || !file->flushToDisk())
-        return fail("Cannot write");
+    if (!file)
+        return fail("Cannot write", file.error().message);
+    if (auto written = file->writeExactly(text.data(), text.size()); !written)
+        return fail("Cannot write", written.error().message);
+    if (auto flushed = file->flushToDisk(); !flushed)
+        return fail("Cannot write", flushed.error().message);
     file->close();
     if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail("Cannot write");
-    return true;
+        return fail("Cannot write", std::strerror(errno));
+    return {};
 }
 
-bool RemoveAutostartEntry(std::string* error)
+platform::Result<void> RemoveAutostartEntry()
 {
     const std::string path = AutostartEntryPath();
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        if (error)
-            *error = "Cannot remove " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return platform::Error::withMessage("Cannot remove " + path + ": " + std::strerror(errno), errno);
+    return {};
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/Result.h"
+
 #include <string>
 
 namespace vantrel::desktop {
@@ -11,8 +13,8 @@ std::string AutostartEntryPath();
 // rules ask, so that no character of it is read as anything but the path.
 std::string AutostartEntryText(const std::string& watcherPath);
 bool AutostartEntryExists();
-// Writes the entry (whole or not at all), or removes it; false, with the reason, on failure.
-bool WriteAutostartEntry(const std::string& watcherPath, std::string* error);
-bool RemoveAutostartEntry(std::string* error);
+// Writes the entry (whole or not at all), or removes it; an error, with the reason, on failure.
+platform::Result<void> WriteAutostartEntry(const std::string& watcherPath);
+platform::Result<void> RemoveAutostartEntry();
 
 }

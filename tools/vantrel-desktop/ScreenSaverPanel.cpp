@@ -153,15 +153,13 @@ void ScreenSaverPanel::runChosen(std::vector<std::string> arguments)
 void ScreenSaverPanel::ok()
 {
     const SaverChoice* saver = chosenSaver();
-    std::string error;
-    if (!WriteDesktopSettings(saver ? saver->path : std::string(), itemInt(DelayId), &error)) {
-        complain(error);
+    if (const auto stored = WriteDesktopSettings(saver ? saver->path : std::string(), itemInt(DelayId)); !stored) {
+        complain(stored.error().message);
         return;
     }
-    const bool written = isChecked(AutostartId) ? WriteAutostartEntry(programs_.watcher, &error)
-                                                : RemoveAutostartEntry(&error);
+    const auto written = isChecked(AutostartId) ? WriteAutostartEntry(programs_.watcher) : RemoveAutostartEntry();
     if (!written) {
-        complain(error);
+        complain(written.error().message);
         return;
     }
     startWatcherIfNotRunning();
@@ -182,8 +180,8 @@ void ScreenSaverPanel::startWatcherIfNotRunning()
         return;
     {
         // The watcher's own lock tells whether one runs; it is let go before one is started.
-        const platform::InstanceLock probe(programs_.watcher, display);
-        if (probe.previousInstance())
+        const auto probe = platform::InstanceLock::take(programs_.watcher, display);
+        if (probe && probe->previousInstance())
             return;
     }
     int error = 0;

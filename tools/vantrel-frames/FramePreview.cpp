@@ -4,8 +4,8 @@
 #include "effects/EffectFrameGenerator.h"
 #include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"
+#include "platform/drawing/BmpFormat.h"
 #include "platform/system/File.h"
-#include "platform/system/LittleEndian.h"
 #include "platform/system/OutputCheck.h"
 
 #include <charconv>
@@ -71,14 +71,11 @@ public:
     {
         const auto path = framePath(dir_, effect, frameNumber);
         written_.insert({effect, frameNumber});
-        std::vector<std::uint8_t> header(ImageLoader::FileHeaderSize, 0);
-        header[0] = 'B';
-        header[1] = 'M';
-        platform::writeU32(header, 2, std::uint32_t(header.size() + block.size()));
-        platform::writeU32(header, 10, std::uint32_t(header.size() + source_.headerSize()));
+        constexpr std::size_t FileHeaderSize = platform::BmpFormat::FileHeaderSize;
+        const auto header = platform::BmpFormat::fileHeader(
+            std::uint32_t(FileHeaderSize + block.size()), std::uint32_t(FileHeaderSize + source_.headerSize()));
         auto file = platform::File::create(path.string());
-        if (!file || file->write(header.data(), header.size()) != header.size()
-            || file->write(block.data(), block.size()) != block.size())
+        if (!file || !file->writeExactly(header.data(), header.size()) || !file->writeExactly(block.data(), block.size()))
             failed_.push_back(path.string());
     }
 

@@ -91,8 +91,9 @@ int run(int argc, char** argv)
 
     const std::string display = platform::ServerScreenSaver::canonicalDisplayName(std::getenv("DISPLAY"));
     // One watcher per display and user: the lock lives in the user's own folder.
-    platform::InstanceLock lock(platform::programPath(), display);
-    if (lock.previousInstance())
+    // Without a usable lock it watches all the same, as the first watcher.
+    const auto lock = platform::InstanceLock::take(platform::programPath(), display);
+    if (lock && lock->previousInstance())
         return refuse("another vantrel-idle already watches display " + display);
 
     auto opened = platform::ServerScreenSaver::open();

@@ -76,10 +76,9 @@ int run(int argc, char** argv)
     }
 
     const std::string master = vantrel::make::MasterSaverPath();
-    vantrel::SaverFileError error;
-    const auto layout = vantrel::SaverFileLayout::readFrom(master, &error);
+    const auto layout = vantrel::SaverFileLayout::readFrom(master);
     if (!layout)
-        return fail("Cannot read the saver program " + master + ": " + error.reason);
+        return fail("Cannot read the saver program " + master + ": " + layout.error().message);
 
     const auto& choices = line.choices();
     // Both are settled before anything is read or written: a description the file cannot keep
