@@ -1,14 +1,16 @@
 #include "image/ChosenPicture.h"
 
+#include "platform/drawing/BmpFormat.h"
+
 #include "image/BitmapCompleteness.h"
 #include "image/FitSize.h"
 #include "image/ImageLoader.h"
 #include "image/PictureBitmap.h"
-#include "platform/drawing/BmpFormat.h"
 #include "platform/imaging/PictureReader.h"
 #include "platform/system/File.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -95,17 +97,27 @@ Opened ChosenPicture::openBitmap(ChosenPicture chosen)
 
 Opened ChosenPicture::openPicture(ChosenPicture chosen)
 {
-    auto read = platform::PictureReader::read(chosen.path_);
-    if (!read)
-        return refused(read.error().message);
-    chosen.size_ = {read->width(), read->height()};
+    // A picture too large for the effects is read at the size it would be fitted to: that is
+    // what taking the offer uses, and all a photo of many megapixels costs. Its own size is
+    // read again only if the offer is refused.
+    auto read = platform::PictureReader::read(chosen.path_, [](platform::PictureReader::Extent own) {
+        const platform::Size fitted = FitSize({own.width, own.height}, SourceImage::MaxPixels);
+        return platform::PictureReader::Extent{fitted.width, fitted.height};
+    });
+    if (!read.picture)
+        return refused(read.problem);
+    chosen.size_ = {read.size.width, read.size.height};
     if (chosen.size_.width > ImageLoader::MaxDimension || chosen.size_.height > ImageLoader::MaxDimension)
         return refused("it is too large: the picture is " + sizeText(chosen.size_) + " pixels, and a bitmap cannot be wider or higher than "
                        + std::to_string(ImageLoader::MaxDimension));
-    chosen.convertedBits_ = read->isIndexed() ? 8 : 24;
-    if (read->pixelCount() > SourceImage::MaxPixels)
+    chosen.convertedBits_ = read.indexed ? 8 : 24;
+    if (std::int64_t(chosen.size_.width) * chosen.size_.height > SourceImage::MaxPixels) {
         chosen.offer_ = Offer::ScaleDown;
-    chosen.picture_ = read.releaseValue();
+        // Blending makes new colours; a picture that had a colour table keeps one if they fit.
+        chosen.fitted_ = read.indexed ? read.picture->withPaletteIfFew() : std::move(read.picture);
+    } else {
+        chosen.picture_ = std::move(read.picture);
+    }
     return {std::move(chosen), {}};
 }
 
@@ -133,6 +145,12 @@ bool ChosenPicture::takeOffer()
 {
     if (offer_ == Offer::None || offerTaken_)
         return offer_ != Offer::None;
+    if (fitted_) {
+        picture_ = std::move(fitted_);
+        fitted_.reset();
+        offerTaken_ = true;
+        return true;
+    }
     std::optional<platform::Picture> source = picture_ ? picture_ : decodedBitmap();
     if (!source)
         return false;
@@ -153,9 +171,15 @@ bool ChosenPicture::takeOffer()
 
 std::optional<std::vector<std::uint8_t>> ChosenPicture::bitmapFor(BackgroundColor background) const
 {
-    if (!picture_)
-        return std::nullopt;
-    return PictureBitmap::fileFor(*picture_, background);
+    if (picture_)
+        return PictureBitmap::fileFor(*picture_, background);
+    if (!fitted_)
+        return std::nullopt; // a bitmap file, carried as it is
+    // A large picture kept at its own size, read whole only now.
+    const auto read = platform::PictureReader::read(path_);
+    if (!read.picture)
+        return std::vector<std::uint8_t>{};
+    return PictureBitmap::fileFor(*read.picture, background);
 }
 
 }

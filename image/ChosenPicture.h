@@ -45,7 +45,8 @@ public:
     bool takeOffer();
     bool offerTaken() const { return offerTaken_; }
 
-    // The bitmap file for the saver; no value when that is the chosen file itself, unchanged.
+    // The bitmap file for the saver; no value when that is the chosen file itself, unchanged;
+    // empty when a large picture kept at its own size can no longer be read (or has no memory).
     std::optional<std::vector<std::uint8_t>> bitmapFor(BackgroundColor background) const;
 
 private:
@@ -60,8 +61,11 @@ private:
     bool offerTaken_ = false;
     int convertedBits_ = 24;
     std::string form_;
-    // What the bitmap is made from; none while a bitmap file is carried as it is.
+    // What the bitmap is made from; none while a bitmap file is carried as it is, or while a
+    // large picture's offer is open.
     std::optional<platform::Picture> picture_;
+    // A large picture (not a bitmap file) already at its fitted size, until the offer is taken.
+    std::optional<platform::Picture> fitted_;
 };
 
 struct ChosenPicture::Opened {

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libxcb1-dev libxcb-shm0-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps time
   xscreensaver xsecurelock
   libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm x11-xkb-utils
   fonts-liberation fonts-dejavu-core

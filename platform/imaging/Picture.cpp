@@ -1,8 +1,7 @@
 #include "platform/imaging/Picture.h"
 
-#include <QImage>
+#include "platform/imaging/qt/SmoothScale.h"
 
-#include <cstring>
 #include <unordered_map>
 
 namespace platform {
@@ -43,26 +42,15 @@ Picture Picture::withPaletteIfFew() const
 
 std::optional<Picture> Picture::scaled(int width, int height) const
 {
-    // QImage's ARGB32 is 0xAARRGGBB in a 32-bit word per pixel: the same as ours.
     QImage image(width_, height_, QImage::Format_ARGB32);
-    if (image.isNull() || width <= 0 || height <= 0)
+    if (image.isNull())
         return std::nullopt;
     for (int y = 0; y < height_; ++y) {
         auto* row = reinterpret_cast<Argb*>(image.scanLine(y));
         for (int x = 0; x < width_; ++x)
             row[x] = pixel(x, y);
     }
-    // Premultiplied while filtering, so a transparent pixel's colour does not bleed into its
-    // neighbours.
-    const QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32);
-    if (result.size() != QSize(width, height))
-        return std::nullopt;
-    std::vector<Argb> pixels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + std::size_t(y) * std::size_t(width), result.constScanLine(y), std::size_t(width) * sizeof(Argb));
-    return direct(width, height, std::move(pixels));
+    return smoothlyScaled(std::move(image), width, height);
 }
 
 }

@@ -1,14 +1,16 @@
 #include "platform/imaging/PictureReader.h"
 
 #include "platform/imaging/PictureFraming.h"
+#include "platform/imaging/qt/SmoothScale.h"
 #include "platform/system/File.h"
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 
@@ -16,20 +18,35 @@ namespace platform {
 
 namespace {
 
-Error refused(std::string problem) { return Error::withMessage(std::move(problem)); }
+using Reading = PictureReader::Reading;
+
+Reading refused(std::string problem)
+{
+    Reading result;
+    result.problem = std::move(problem);
+    return result;
+}
 
 std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
 
 // The whole file, when it is an ordinary file of a size worth reading.
-Result<QByteArray> readWhole(const std::string& path)
+std::optional<QByteArray> readWhole(File& file, std::string& problem)
 {
-    auto file = TRY(File::openRegular(path));
-    const std::uint64_t size = TRY(file.size());
-    if (size > std::uint64_t(PictureReader::MaxFileBytes))
-        return refused("the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB");
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (TRY(file.read(bytes.data(), std::size_t(bytes.size()))) != std::size_t(bytes.size()))
-        return refused("the file changed while it was read");
+    const auto size = file.size();
+    if (!size) {
+        problem = size.error().message;
+        return std::nullopt;
+    }
+    if (*size > std::uint64_t(PictureReader::MaxFileBytes)) {
+        problem = "the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
+        return std::nullopt;
+    }
+    QByteArray bytes(qsizetype(*size), Qt::Uninitialized);
+    const auto read = file.read(bytes.data(), std::size_t(bytes.size()));
+    if (!read || *read != std::size_t(bytes.size())) {
+        problem = read ? "the file changed while it was read" : read.error().message;
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -77,44 +94,9 @@ Picture greyFrom(const QImage& image)
     return Picture::indexed(image.width(), image.height(), std::move(palette), std::move(indices));
 }
 
-Picture directFrom(const QImage& image)
+// The picture a decoded image holds, at its own size.
+Picture pictureFrom(QImage image, const QByteArray& format)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    std::vector<Picture::Argb> pixels(std::size_t(image.width()) * std::size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.data() + std::size_t(y) * std::size_t(image.width()), argb.constScanLine(y),
-                    std::size_t(image.width()) * sizeof(Picture::Argb));
-    return Picture::direct(image.width(), image.height(), std::move(pixels));
-}
-
-}
-
-Result<Picture> PictureReader::read(const std::string& path)
-{
-    auto bytes = TRY(readWhole(path));
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-    if (std::string fault = PictureFraming::faultIn(file); !fault.empty())
-        return refused(fault);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // The toolkit's own guard, in megabytes, for readers that cannot tell their size first.
-    QImageReader::setAllocationLimit(int(MaxPixels * 4 >> 20));
-    // A GIF is decoded to its canvas; the reader's size is that of its first frame.
-    const auto canvas = PictureFraming::gifCanvas(file);
-    const QSize claimed = canvas ? QSize(canvas->width, canvas->height) : reader.size();
-    if (claimed.isValid() && std::int64_t(claimed.width()) * claimed.height() > MaxPixels)
-        return refused("it is too large: the picture is " + sizeText(claimed) + " pixels, more than the "
-                       + std::to_string(MaxPixels >> 20) + " megapixels a picture may have");
-    const QByteArray format = reader.format();
-    QImage image = reader.read();
-    if (image.isNull())
-        return refused(whyUnread(reader));
-    // With its framing whole, a picture that decodes to another size than it claims is damaged.
-    if (claimed.isValid() && image.size() != claimed && image.size() != claimed.transposed())
-        return refused("it is damaged: it claims " + sizeText(claimed) + " pixels and decodes to " + sizeText(image.size()));
-
     switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB: return indexedFrom(image.convertToFormat(QImage::Format_Indexed8));
@@ -123,10 +105,101 @@ Result<Picture> PictureReader::read(const std::string& path)
     case QImage::Format_Grayscale16: return greyFrom(image.convertToFormat(QImage::Format_Grayscale8));
     default: break;
     }
-    Picture picture = directFrom(image);
-    if (format == "gif")
-        return picture.withPaletteIfFew();
-    return picture;
+    Picture picture = directPicture(std::move(image));
+    return format == "gif" ? picture.withPaletteIfFew() : picture;
+}
+
+bool hasColourTable(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8
+        || format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+}
+
+}
+
+PictureReader::Reading PictureReader::read(const std::string& path) { return read(path, {}); }
+
+PictureReader::Reading PictureReader::read(const std::string& path, const Fitting& fit)
+{
+    std::string problem;
+    auto file = File::openRegular(path);
+    if (!file)
+        return refused(file.error().message);
+    std::optional<PictureFraming::Canvas> canvas;
+    {
+        // The framing is walked in a copy of the whole file, let go before the decoder reads the
+        // same open file: a photo's bytes and its pixels are never held at once.
+        auto bytes = readWhole(*file, problem);
+        if (!bytes)
+            return refused(problem);
+        const std::span<const std::uint8_t> whole(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size()));
+        if (std::string fault = PictureFraming::faultIn(whole); !fault.empty())
+            return refused(fault);
+        // A GIF is decoded to its canvas; the reader's size is that of its first frame.
+        canvas = PictureFraming::gifCanvas(whole);
+    }
+    QFile device;
+    if (!file->seek(0) || !device.open(file->descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return refused("the file cannot be read");
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    // The toolkit's own guard, in megabytes, for readers that cannot tell their size first.
+    QImageReader::setAllocationLimit(int(MaxPixels * 4 >> 20));
+    const QSize claimed = canvas ? QSize(canvas->width, canvas->height) : reader.size();
+    if (claimed.isValid() && std::int64_t(claimed.width()) * claimed.height() > MaxPixels)
+        return refused("it is too large: the picture is " + sizeText(claimed) + " pixels, more than the "
+                       + std::to_string(MaxPixels >> 20) + " megapixels a picture may have");
+    const QByteArray format = reader.format();
+
+    // The size claimed is the stored one; a camera's quarter turn swaps it as shown.
+    const bool turned = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+    auto shownAs = [&](QSize stored) { return turned ? stored.transposed() : stored; };
+    // The size to resize to (none: 0 x 0), when `fit` asks for another than the picture's own.
+    auto fitted = [&](QSize shown) {
+        const Extent own{shown.width(), shown.height()};
+        const Extent asked = fit ? fit(own) : own;
+        return asked == own || asked.width <= 0 || asked.height <= 0 ? Extent{} : asked;
+    };
+    Extent wanted = claimed.isValid() ? fitted(shownAs(claimed)) : Extent{};
+    auto resized = [&] { return wanted.width > 0; };
+    // JPEG's decoder scales while it decodes, by eighths, to the smallest size still at least
+    // the one asked for, and finishes with the smooth filter.
+    const bool decodedScaled = resized() && format == "jpeg";
+    QSize expected = claimed;
+    if (decodedScaled) {
+        expected = shownAs(QSize(wanted.width, wanted.height));
+        reader.setScaledSize(expected);
+    }
+
+    const QImage::Format decodedFormat = reader.imageFormat();
+    QImage image = reader.read();
+    if (image.isNull())
+        return refused(whyUnread(reader));
+    // With its framing whole, a picture that decodes to another size than it claims is damaged.
+    if (expected.isValid() && image.size() != expected && image.size() != expected.transposed())
+        return refused("it is damaged: it claims " + sizeText(claimed) + " pixels and decodes to " + sizeText(image.size()));
+
+    Reading result;
+    const QSize own = decodedScaled ? shownAs(claimed) : image.size();
+    result.size = {own.width(), own.height()};
+    // A reader that could not tell its size first is fitted once it is decoded.
+    if (!claimed.isValid())
+        wanted = fitted(own);
+    if (decodedScaled) {
+        result.indexed = hasColourTable(decodedFormat);
+        result.picture = directPicture(std::move(image));
+    } else if (!resized() || hasColourTable(image.format()) || format == "gif") {
+        // Pictures with a colour table stay indices, a byte a pixel, until they are resized.
+        Picture whole = pictureFrom(std::move(image), format);
+        result.indexed = whole.isIndexed();
+        result.picture = resized() ? whole.scaled(wanted.width, wanted.height) : std::move(whole);
+    } else {
+        image.convertTo(QImage::Format_ARGB32);
+        result.picture = smoothlyScaled(std::move(image), wanted.width, wanted.height);
+    }
+    if (!result.picture)
+        result.problem = "there is not enough memory to resize it";
+    return result;
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "image/ChosenPicture.h"
 #include "image/ImageLoader.h"
+#include "platform/imaging/PictureReader.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -259,4 +260,79 @@ TEST(Pictures, ABitmapIsCarriedAsItIsUnlessItsOfferIsTaken)
     // 400 x 251 is 100,400 pixels; it is asked about and would become 399 x 250 or so.
     auto large = ChosenPicture::open((pictures() / "large8.bmp").string());
     EXPECT_LE(std::int64_t(large.picture->fittedSize().width) * large.picture->fittedSize().height, 100000);
+}
+
+// Read at a fitted size, a picture is the whole picture resized smoothly: exactly, unless its
+// decoder scaled it while decoding (JPEG), and then within a few levels of each colour. The
+// pictures are large enough that the decoder's scaling is used, and for the turned JPEG the
+// fitted size is the one shown.
+TEST(Pictures, AFittedReadIsTheWholePictureResized)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(picturetest::runProgram({"convert", (pictures() / "plasma.png").string(), "-resize", "1600x1200!", "-attenuate",
+        "0.3", "+noise", "Gaussian", (dir / "photo.ppm").string()}));
+    const auto made = [&](std::vector<std::string> arguments, const std::string& out) {
+        arguments.insert(arguments.begin(), {"convert", (dir / "photo.ppm").string()});
+        arguments.push_back(out.substr(0, out.find(':') + 1) + (dir / out.substr(out.find(':') + 1)).string());
+        ASSERT_TRUE(picturetest::runProgram(arguments)) << out;
+    };
+    made({}, "PNG24:photo.png");
+    made({"(", "-size", "1600x1200", "gradient:white-black", ")", "-alpha", "off", "-compose", "CopyOpacity", "-composite"}, "PNG32:alpha.png");
+    made({"-colors", "64"}, "PNG8:palette.png");
+    made({"-colorspace", "Gray"}, "PNG8:grey.png");
+    made({"-quality", "90"}, "JPG:photo.jpg");
+    made({"-colorspace", "Gray", "-quality", "90"}, "JPG:grey.jpg");
+    testsupport::writeFile(dir / "turned.jpg", picturetest::withOrientation(testsupport::readFile(dir / "photo.jpg"), 6));
+
+    using platform::PictureReader;
+    const struct {
+        const char* file;
+        PictureReader::Extent own;
+        bool indexed;
+        int mostOff, meanOffTimes100; // per colour channel, against the whole picture resized
+    } fitted[] = {
+        {"photo.png", {1600, 1200}, false, 0, 0},
+        {"alpha.png", {1600, 1200}, false, 0, 0},
+        {"palette.png", {1600, 1200}, true, 0, 0},
+        {"grey.png", {1600, 1200}, true, 0, 0},
+        {"photo.jpg", {1600, 1200}, false, 12, 150},
+        {"grey.jpg", {1600, 1200}, true, 12, 150},
+        {"turned.jpg", {1200, 1600}, false, 12, 150},
+    };
+    for (const auto& f : fitted) {
+        SCOPED_TRACE(f.file);
+        const std::string path = (dir / f.file).string();
+        // Not a size the decoder reaches by eighths: it scales to 400 x 300, the filter the rest.
+        const PictureReader::Extent asked = f.own.width > f.own.height ? PictureReader::Extent{365, 273} : PictureReader::Extent{273, 365};
+        PictureReader::Extent seen;
+        const auto read = PictureReader::read(path, [&](PictureReader::Extent own) {
+            seen = own;
+            return asked;
+        });
+        ASSERT_TRUE(read.picture) << read.problem;
+        EXPECT_EQ(seen, f.own);
+        EXPECT_EQ(read.size, f.own);
+        EXPECT_EQ(read.indexed, f.indexed);
+        ASSERT_EQ(read.picture->width(), asked.width);
+        ASSERT_EQ(read.picture->height(), asked.height);
+
+        const auto whole = PictureReader::read(path);
+        ASSERT_TRUE(whole.picture) << whole.problem;
+        ASSERT_EQ(whole.picture->width(), f.own.width);
+        const auto expected = whole.picture->scaled(asked.width, asked.height);
+        ASSERT_TRUE(expected);
+        int mostOff = 0;
+        std::int64_t totalOff = 0;
+        for (int y = 0; y < asked.height; ++y) {
+            for (int x = 0; x < asked.width; ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int off = std::abs(int((read.picture->pixel(x, y) >> shift) & 0xFF) - int((expected->pixel(x, y) >> shift) & 0xFF));
+                    mostOff = std::max(mostOff, off);
+                    totalOff += off;
+                }
+            }
+        }
+        EXPECT_LE(mostOff, f.mostOff);
+        EXPECT_LE(totalOff * 100 / (std::int64_t(asked.width) * asked.height * 3), f.meanOffTimes100);
+    }
 }

@@ -403,6 +403,60 @@ TEST_F(VantrelMakeTest, ALargePictureIsScaledOnlyWithFit)
     EXPECT_EQ(tail().pixels->size(), (platform::Size{316, 316}));
 }
 
+// A 12-megapixel photo, four colours in its quarters (one turned by its camera), fitted: the
+// bitmap has the fitted size and the quarters' colours where they are shown, and fitting took
+// about one copy of the picture's pixels at most (decoding it at full size several times over
+// took 200 MB).
+TEST_F(VantrelMakeTest, ALargePhotoIsFittedInLittleMemory)
+{
+    const std::string quarters = (pictures / "quarters.ppm").string();
+    ASSERT_TRUE(picturetest::runProgram({"convert", "(", "-size", "2000x1500", "xc:red", "xc:lime", "+append", ")", "(", "-size",
+        "2000x1500", "xc:blue", "xc:white", "+append", ")", "-append", quarters}));
+    ASSERT_TRUE(picturetest::runProgram({"convert", quarters, "-quality", "90", (pictures / "photo.jpg").string()}));
+    ASSERT_TRUE(picturetest::runProgram({"convert", quarters, "PNG24:" + (pictures / "photo.png").string()}));
+    writeFile(pictures / "turned.jpg", picturetest::withOrientation(readFile(pictures / "photo.jpg"), 6));
+
+    constexpr std::uint32_t red = 0xFF0000, lime = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
+    const struct {
+        const char* file;
+        platform::Size fitted;
+        std::uint32_t topLeft, topRight, bottomLeft, bottomRight; // as shown
+        int off;                                                    // per colour channel
+    } photos[] = {
+        {"photo.jpg", {365, 273}, red, lime, blue, white, 8},
+        {"photo.png", {365, 273}, red, lime, blue, white, 0},
+        // Turned a quarter clockwise: the left column comes to the top, bottom first.
+        {"turned.jpg", {273, 365}, blue, red, white, lime, 8},
+    };
+    constexpr long megabyteInKb = 1024;
+    for (const auto& p : photos) {
+        SCOPED_TRACE(p.file);
+        const auto out = dir / "fitted.scr";
+        const auto result = run({"--fit", (pictures / p.file).string(), out.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto made = readFile(out);
+        const auto fitted = picturetest::decode(Bytes(made.begin() + layout.executablePartSize, made.end()));
+        ASSERT_TRUE(fitted.pixels);
+        ASSERT_EQ(fitted.pixels->size(), p.fitted);
+        const int w = p.fitted.width, h = p.fitted.height;
+        const struct {
+            int x, y;
+            std::uint32_t colour;
+        } samples[] = {{w / 4, h / 4, p.topLeft}, {3 * w / 4, h / 4, p.topRight}, {w / 4, 3 * h / 4, p.bottomLeft},
+            {3 * w / 4, 3 * h / 4, p.bottomRight}};
+        for (const auto& s : samples) {
+            const std::uint32_t shown = fitted.pixels->pixel(s.x, s.y);
+            for (int shift = 0; shift < 24; shift += 8)
+                EXPECT_LE(std::abs(int((shown >> shift) & 0xFF) - int((s.colour >> shift) & 0xFF)), p.off)
+                    << s.x << "," << s.y << ": " << std::hex << shown;
+        }
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps what is freed for a while, so only the plain build is measured.
+        EXPECT_LT(result.peakMemoryKb, (48 + 40) * megabyteInKb) << "4 bytes a pixel of 12 megapixels, and 40 MB";
+#endif
+    }
+}
+
 // Asked to fit, a bad picture is refused all the same.
 TEST_F(VantrelMakeTest, ABadPictureExitsTwoAndWritesNothing)
 {

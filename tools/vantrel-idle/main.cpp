@@ -49,8 +49,8 @@ int watchCompositor(std::unique_ptr<platform::wayland::Compositor> compositor, c
 
     platform::ServiceLoop loop;
     // One watcher per compositor and user, as per X display.
-    platform::InstanceLock lock(platform::programPath(), name);
-    if (lock.previousInstance())
+    const auto lock = platform::InstanceLock::take(platform::programPath(), name);
+    if (lock && lock->previousInstance())
         return refuse("another vantrel-idle already watches the Wayland display " + name);
 
     auto timer = platform::wayland::IdleWatch::open(*compositor);

@@ -109,6 +109,9 @@ int run(int argc, char** argv)
     // is refused before anything is written, one it shows otherwise than asked is written with
     // a warning that says what it will show.
     const auto bitmap = picture.bitmapFor(choices.backgroundColor);
+    if (bitmap && bitmap->empty())
+        return fail(choices.imagePath + ": the picture cannot be read again at its own size, or there is not enough memory for it;"
+                    " no saver written");
     const auto check = bitmap ? vantrel::make::PictureCheck::ofBitmap(*bitmap)
                               : vantrel::make::PictureCheck::ofFile(choices.imagePath);
     if (!check.refusal.empty())
