@@ -9,8 +9,11 @@ PROBE=(/usr/bin/python3 "$(dirname "$0")/atspi_probe.py" vantrel)
 # A session bus and the accessibility bus of the test's own.
 eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
-PIDS+=("$!")
+# A session of its own, so the bus daemon it starts goes with it at the end.
+setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+atspi=$!
+end_accessibility_bus() { kill -9 -- "-$atspi" 2>/dev/null || true; cleanup; }
+trap end_accessibility_bus EXIT
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 launch "$MASTER" /c
