@@ -23,6 +23,7 @@ HostedNativeWindow::HostedNativeWindow(Window& owner, std::uint32_t host) : Nati
 HostedNativeWindow::~HostedNativeWindow()
 {
     notifier_.reset();
+    presenter_.reset(); // it talks to the server on the connection
     if (!connection_)
         return;
     // The server would take the child down with the connection; say so at once instead.

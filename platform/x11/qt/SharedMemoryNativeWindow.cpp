@@ -60,14 +60,15 @@ std::unique_ptr<NativeWindow> SharedMemoryNativeWindow::make(Window& owner)
 SharedMemoryNativeWindow::SharedMemoryNativeWindow(Window& owner, xcb_connection_t* connection,
     std::uint8_t completionEvent)
     : NativeWindow(owner), connection_(connection), completionEvent_(completionEvent),
-      window_(std::make_unique<InputWindow>(owner)), presenter_(connection, completionEvent)
+      window_(std::make_unique<InputWindow>(owner))
 {
+    presenter_.emplace(connection, completionEvent);
 }
 
 SharedMemoryNativeWindow::~SharedMemoryNativeWindow()
 {
     window_.reset();
-    // The presenter's hold on the server goes with the connection.
+    presenter_.reset(); // it talks to the server on the connection
     xcb_disconnect(connection_);
 }
 
@@ -119,7 +120,7 @@ bool SharedMemoryNativeWindow::bindWindow()
     }
     problem_.clear();
     depth_ = geometry->depth;
-    presenter_.bind(xWindow_, depth_, converting_ ? &*converting_ : nullptr);
+    presenter_->bind(xWindow_, depth_, converting_ ? &*converting_ : nullptr);
     applyBackdrop();
     return true;
 }
@@ -146,7 +147,7 @@ void SharedMemoryNativeWindow::applyBackdrop()
     const auto change = xcb_change_window_attributes_checked(connection_, xWindow_, XCB_CW_BACK_PIXEL, &value);
     if (window_->isVisible()) {
         xcb_clear_area(connection_, 0, xWindow_, 0, 0, 0, 0);
-        presenter_.windowCleared(backdrop_);
+        presenter_->windowCleared(backdrop_);
         owner().markDirty(owner().clientRect());
     }
     std::free(xcb_request_check(connection_, change));
@@ -166,7 +167,7 @@ void SharedMemoryNativeWindow::setVisible(bool visible)
     bindWindow();
     // Mapped, the window shows its background pixel all over: the background needs no fill.
     if (mapping)
-        presenter_.windowCleared(backdrop_);
+        presenter_->windowCleared(backdrop_);
     if (visible) {
         raise();
         // Sent now, so the window shows its backdrop while the surface gets its pages.
@@ -196,18 +197,18 @@ QWindow* SharedMemoryNativeWindow::windowHandle() const { return window_.get(); 
 Bitmap SharedMemoryNativeWindow::makeSurface(Size size)
 {
     settle(); // the old tiles may still be being read
-    return presenter_.makeSurface(size);
+    return presenter_->makeSurface(size);
 }
 
 void SharedMemoryNativeWindow::present(const Rect& dirty)
 {
     if (window_->isVisible() && bindWindow())
-        presenter_.present(owner().surface(), dirty);
+        presenter_->present(owner().surface(), dirty);
 }
 
 void SharedMemoryNativeWindow::settle()
 {
-    presenter_.settle([](xcb_generic_event_t*) {});
+    presenter_->settle([](xcb_generic_event_t*) {});
 }
 
 }

@@ -60,7 +60,7 @@ private:
     std::string problem_;
     bool invisibleCursor_ = false;
     std::optional<Pixel> backdrop_;
-    SurfacePresenter presenter_;
+    std::optional<SurfacePresenter> presenter_; // made with the native, gone before its connection
 };
 
 }
