@@ -13,8 +13,11 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/drawing/DeviceCaps.h"
 #include "platform/drawing/DeviceContext.h"
+#include "platform/wayland/ScreenHold.h"
 #include "config/GenerateSaver.h"
 #include "saverfile/SettingsStore.h"
+
+#include <cctype>
 
 namespace vantrel {
 
@@ -121,6 +124,8 @@ void ConfigurationDialog::command(int id, int notification)
         case TwirlId: toggleEffect(s.twirlImage, id); return;
         case InvertId: toggleEffect(s.invertImage, id); return;
         case TestCommand:
+            if (!screenCanBeHeld())
+                return; // the dialog stays: a test run here would cover nothing
             s.runMode = RunMode::TestSaver;
             ok();
             return;
@@ -138,6 +143,17 @@ void ConfigurationDialog::command(int id, int notification)
         }
     }
     Dialog::command(id, notification);
+}
+
+bool ConfigurationDialog::screenCanBeHeld()
+{
+    const auto refusal = platform::wayland::whyTheScreenCannotBeHeld();
+    if (!refusal)
+        return true;
+    std::string text = *refusal;
+    text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    platform::MessageBox::show(this, text + ".", "Test", platform::MB_OK | platform::MB_ICONSTOP);
+    return false;
 }
 
 void ConfigurationDialog::ok()

@@ -83,6 +83,8 @@ void SaverWindow::setupWindow()
     noEffectEnabled_ = enabled_.empty();
     // In a host's window the host owns input and locking; the keymap is looked at once.
     guardsPassword_ = !host() && PasswordProtected();
+    // A password is typed only into this screen: no other program may see a key meanwhile.
+    Keyboard::keepFromOthers(guardsPassword_);
     grabBreakKeys_ = guardsPassword_ && keymapBreaksGrabs();
     imageTooLarge_ = !imageMissing_ && source_->isTooLarge();
     if (!imageMissing_ && !imageTooLarge_) {

@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/SessionBus.h"
@@ -14,6 +15,7 @@
 #include "saverfile/StartupReading.h"
 #include "shell/CommandLine.h"
 #include "shell/HostChoice.h"
+#include "platform/windows/SaverScreenPath.h"
 #include "shell/SaverApplication.h"
 
 #include <cstdio>
@@ -91,6 +93,13 @@ int RunProgram(const std::vector<std::string>& arguments)
                     found.problem == platform::HostWindow::Problem::NoDisplay ? NoDisplayExitCode : BadHostExitCode);
             platform::HostWindow::keepToolkitOffScreen(found.depth);
         }
+        // In a Wayland session only the compositor can let a saver cover the screen and keep the
+        // keys: where it offers no way, the saver says so rather than show a window others type
+        // past.
+        if (!host.window) {
+            if (auto refusal = platform::SaverScreenPath::choose())
+                return refuse(*refusal, CannotShowExitCode);
+        }
         platform::TerminationSignals::install(endOnSignal);
         // The saver needs no session bus: none is started for it.
         platform::SessionBus::neverLaunch();
@@ -117,6 +126,16 @@ int RunProgram(const std::vector<std::string>& arguments)
     do {
         s.useBuiltInImage = s.selectedImagePath.empty();
         const bool testRun = s.runMode == RunMode::TestSaver;
+        // A test run holds the screen as the saver will; where the desktop offers no way to,
+        // the maker says so and stays.
+        if (testRun && !host.window) {
+            if (const auto refusal = platform::SaverScreenPath::choose()) {
+                platform::MessageBox::show(nullptr, "The screen saver cannot be tested here: " + *refusal + ".",
+                    "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
+                s.runMode = RunMode::Configure;
+                continue;
+            }
+        }
         if (locks && testRun)
             takeSaverLock(saverLock, s.moduleFileName);
         {

@@ -15,7 +15,10 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libxcb-screensaver0-dev libdbus-1-dev dbus-daemon libglib2.0-bin desktop-file-utils
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  libwayland-dev wayland-protocols libxkbcommon-dev sway foot wtype grim
   lintian
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev plasma-wayland-protocols
+  sway weston foot wtype grim swayidle python3
 )
 
 missing=()

@@ -342,8 +342,10 @@ void Dialog::setItemInt(int id, int value)
 std::optional<std::uint64_t> Dialog::itemWindowHandle(int id)
 {
     QWidget* widget = dialogNative() ? dialogNative()->item(id) : nullptr;
+    // Only an X display lets another program draw in a window of ours (a Wayland compositor
+    // gives no client another's surface), and headless platforms show no windows at all.
     const QString platform = QGuiApplication::platformName();
-    if (!widget || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (!widget || platform != QLatin1String("xcb"))
         return std::nullopt;
     // A control of its own in the window system, which another program's window can be a child of.
     widget->setAttribute(Qt::WA_NativeWindow);

@@ -1,6 +1,7 @@
 #include "platform/windows/Display.h"
 
 #include "platform/drawing/DeviceCaps.h"
+#include "platform/wayland/SaverScreen.h"
 #include "platform/windows/qt/Gui.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@ namespace platform {
 
 Rect Display::desktopRect()
 {
+    // In a Wayland session the outputs are the compositor's, as the saver's surfaces cover them.
+    if (const wayland::SaverScreen* screen = wayland::SaverScreen::active())
+        return screen->desktop();
     Gui::ensure();
     // Every monitor together, as RandR lists them; the desktop's rectangle starts at (0, 0),
     // so a monitor that does not starts where it lies.

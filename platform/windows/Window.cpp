@@ -4,6 +4,7 @@
 #include "platform/windows/qt/Gui.h"
 #include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/qt/ScreenGuard.h"
+#include "platform/windows/qt/WaylandNativeWindow.h"
 #include "platform/x11/qt/HostedNativeWindow.h"
 #include "platform/x11/qt/SharedMemoryNativeWindow.h"
 
@@ -43,6 +44,11 @@ std::unique_ptr<NativeWindow> Window::makeNative()
 {
     if (host_)
         return std::make_unique<HostedNativeWindow>(*this, *host_);
+    // In a Wayland session the saver screen is the compositor's to show, never the toolkit's.
+    if (style_.saverScreen) {
+        if (auto wayland = WaylandNativeWindow::make(*this))
+            return wayland;
+    }
     if (auto shared = SharedMemoryNativeWindow::make(*this))
         return shared;
     auto native = std::make_unique<NativeWindow>(*this);

@@ -4,8 +4,9 @@
 # bus; a saver that dies or cannot start leaves the watcher watching; the maker open keeps no
 # saver away; a saver that exits at once is reported and is not active; changed settings hold at
 # once; a second watcher, one beside another external saver or xscreensaver, and one without a
-# display or under Wayland, refuse with a message. The bus service holds nothing for a caller
-# gone before its answer, refuses oversized texts and floods, and keeps answering.
+# display or with no compositor answering in a Wayland session, refuse with a message. The bus
+# service holds nothing for a caller gone before its answer, refuses oversized texts and floods,
+# and keeps answering.
 if [ -z "${VANTREL_OWN_BUS:-}" ]; then
   VANTREL_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -243,11 +244,17 @@ set +e
 other=$(timeout 10 "$WORK/other-watcher" 2>&1); other_code=$?
 nodisplay=$(env -u DISPLAY timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); nodisplay_code=$?
 wayland=$(WAYLAND_DISPLAY=wayland-0 timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); wayland_code=$?
+session=$(XDG_SESSION_TYPE=wayland timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); session_code=$?
 set -e
 [ "$other_code" -ne 0 ] && grep -q "already is the screen saver of display" <<<"$other" || fail "another saver: $other"
 [ "$nodisplay_code" -ne 0 ] && grep -q "no X display" <<<"$nodisplay" || fail "no display: $nodisplay"
-[ "$wayland_code" -ne 0 ] && grep -q "Wayland session.*compositor's idle tool" <<<"$wayland" || fail "Wayland: $wayland"
-pass "refusals: $other / $nodisplay / $wayland"
+# Under Wayland only the compositor can tell when the desktop is idle: with none answering at
+# WAYLAND_DISPLAY, or none named in a Wayland session, the X server's timer is no way out.
+[ "$wayland_code" -ne 0 ] && grep -qx "vantrel-idle: WAYLAND_DISPLAY names wayland-0, where no Wayland compositor answers" <<<"$wayland" \
+  || fail "Wayland: $wayland"
+[ "$session_code" -ne 0 ] && grep -q "Wayland session, but WAYLAND_DISPLAY does not name its compositor" <<<"$session" \
+  || fail "Wayland session: $session"
+pass "refusals: $other / $nodisplay / $wayland / $session"
 
 kill -TERM "$watcher"
 wait_exit "$watcher" 3 || fail "SIGTERM did not end the watcher"

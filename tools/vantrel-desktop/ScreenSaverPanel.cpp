@@ -100,8 +100,13 @@ void ScreenSaverPanel::startPreview()
 {
     const SaverChoice* saver = chosenSaver();
     const auto area = itemWindowHandle(PreviewId);
-    if (!saver || !area || isDestroyed())
+    if (!saver || isDestroyed())
         return;
+    if (!area) {
+        // A desktop where no program may draw in another's window: the frame says so.
+        setItemText(PreviewId, "No preview on this desktop: Test shows the saver.");
+        return;
+    }
     preview_ = platform::ChildProcess::start({saver->path, "--window-id", std::to_string(*area)});
     // A preview that cannot start leaves the area empty; Test and Setup say why.
 }

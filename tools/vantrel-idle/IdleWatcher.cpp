@@ -1,7 +1,8 @@
 #include "tools/vantrel-idle/IdleWatcher.h"
 
+#include "tools/vantrel-idle/IdleSource.h"
+
 #include "platform/desktop/ScreenSaverService.h"
-#include "platform/desktop/ServerScreenSaver.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/WindowsDirectory.h"
 
@@ -17,8 +18,8 @@ namespace {
 constexpr std::uint32_t AtOnceMs = 3000;
 }
 
-IdleWatcher::IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSaverService* service)
-    : server_(server), service_(service)
+IdleWatcher::IdleWatcher(IdleSource& idle, platform::ScreenSaverService* service)
+    : idle_(idle), service_(service)
 {
     // The settings files are replaced whole when written (a new file renamed into place), so
     // the folder is what is watched; it is made if need be, as the first write would make it.
@@ -35,17 +36,17 @@ IdleWatcher::IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSa
                      std::strerror(errno));
     }
 
-    server_.onStateChanged = [this](bool on) { serverSaverChanged(on); };
+    idle_.onStateChanged = [this](bool idle) { idleChanged(idle); };
     if (service_) {
-        service_->onInhibitedChanged = [this](bool inhibited) { server_.suspend(inhibited); };
-        service_->onUserActivity = [this] { server_.resetIdle(); };
+        service_->onInhibitedChanged = [this](bool inhibited) { idle_.suspend(inhibited); };
+        service_->onUserActivity = [this] { idle_.resetIdle(); };
     }
     readSettings();
 }
 
 IdleWatcher::~IdleWatcher()
 {
-    server_.onStateChanged = nullptr;
+    idle_.onStateChanged = nullptr;
     if (service_) {
         service_->onInhibitedChanged = nullptr;
         service_->onUserActivity = nullptr;
@@ -55,16 +56,16 @@ IdleWatcher::~IdleWatcher()
 void IdleWatcher::readSettings()
 {
     settings_ = DesktopSettings::read();
-    // No saver to start: the server's timer is switched off rather than left to blank the
+    // No saver to start: the desktop's timer is switched off rather than left to blank the
     // screen for nothing.
-    server_.setTimeout(settings_.startsSaver() ? settings_.timeoutSeconds : 0);
+    idle_.setTimeout(settings_.startsSaver() ? settings_.timeoutSeconds : 0);
 }
 
-void IdleWatcher::serverSaverChanged(bool on)
+void IdleWatcher::idleChanged(bool idle)
 {
     if (service_)
-        service_->setActive(on || saver_.has_value());
-    if (on && !saver_ && settings_.startsSaver())
+        service_->setActive(idle || saver_.has_value());
+    if (idle && !saver_ && settings_.startsSaver())
         startSaver();
 }
 
@@ -88,21 +89,21 @@ void IdleWatcher::saverEnded()
     if (!exit)
         return;
     const std::uint32_t ran = platform::tickCount() - saverStarted_;
-    // Input that ends a saver reaches the server before the saver: with the server's news taken
-    // now, a server saver still on means no input ended this one.
-    server_.catchUp();
+    // Input that ends a saver reaches the server (or compositor) before the saver: with its news
+    // taken now, a desktop still idle means no input ended this one.
+    idle_.catchUp();
     const char* path = settings_.saverPath.c_str();
     if (!exit->succeeded())
         std::fprintf(stderr, "vantrel-idle: the screen saver %s %s\n", path, exit->describe().c_str());
-    else if (server_.isOn() && ran < AtOnceMs)
+    else if (idle_.isIdle() && ran < AtOnceMs)
         std::fprintf(stderr, "vantrel-idle: the screen saver %s exited at once without covering the screen\n", path);
-    else if (server_.isOn())
+    else if (idle_.isIdle())
         std::fprintf(stderr, "vantrel-idle: the screen saver %s ended with no input to end it; the screen is uncovered\n",
                      path);
     saverWatch_.reset();
     saver_.reset();
-    // Whatever ended it, nothing covers the screen now: the server's own window only hides the
-    // pointer. So the saver is not active, even while the server's saver stays on.
+    // Whatever ended it, nothing covers the screen now: the X server's own window only hides the
+    // pointer. So the saver is not active, even while the desktop stays idle.
     if (service_)
         service_->setActive(false);
 }

@@ -11,20 +11,21 @@
 
 namespace platform {
 class ScreenSaverService;
-class ServerScreenSaver;
 }
 
 namespace vantrel::idle {
 
-// Starts the chosen saver whenever the X server says the desktop has been idle long enough,
-// and waits for it before it watches again. The server keeps the time (so every way of
-// holding the saver off that the server knows is honoured); the settings decide its timeout
-// and are read again whenever their files change. Inhibitions through the session bus hold
-// the server's saver off while any is held. The bus says the saver is active while one the
+class IdleSource;
+
+// Starts the chosen saver whenever the desktop (the X server, or the Wayland compositor) says
+// it has been idle long enough, and waits for it before it watches again. The desktop keeps the
+// time (so every way of holding the saver off that it knows is honoured); the settings decide
+// its timeout and are read again whenever their files change. Inhibitions through the session
+// bus hold the idle state off while any is held. The bus says the saver is active while one the
 // watcher started runs; once it has ended, nothing covers the screen.
 class IdleWatcher {
 public:
-    IdleWatcher(platform::ServerScreenSaver& server, platform::ScreenSaverService* service);
+    IdleWatcher(IdleSource& idle, platform::ScreenSaverService* service);
     ~IdleWatcher();
     IdleWatcher(const IdleWatcher&) = delete;
     IdleWatcher& operator=(const IdleWatcher&) = delete;
@@ -33,11 +34,11 @@ public:
 
 private:
     void readSettings();
-    void serverSaverChanged(bool on);
+    void idleChanged(bool idle);
     void startSaver();
     void saverEnded();
 
-    platform::ServerScreenSaver& server_;
+    IdleSource& idle_;
     platform::ScreenSaverService* service_;
     DesktopSettings settings_;
     std::unique_ptr<platform::DirectoryWatch> files_;

@@ -1,4 +1,5 @@
 // vantrel-idle: starts the chosen screen saver when the desktop has been idle.
+#include "tools/vantrel-idle/IdleSource.h"
 #include "tools/vantrel-idle/IdleWatcher.h"
 #include "tools/vantrel-idle/SessionCheck.h"
 
@@ -9,6 +10,9 @@
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/desktop/ServerScreenSaver.h"
+#include "platform/events/DescriptorWatch.h"
+#include "platform/wayland/Compositor.h"
+#include "platform/wayland/IdleWatch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +26,10 @@ constexpr int ExitRefused = 1;
 
 constexpr const char* HelpText =
     "Usage: vantrel-idle\n"
-    "Starts the screen saver chosen in vantrel-desktop when the X display has been idle for the\n"
-    "chosen delay, and serves org.freedesktop.ScreenSaver on the session bus when no other\n"
-    "program does. One runs per X display and user; stop it with SIGTERM.\n"
+    "Starts the screen saver chosen in vantrel-desktop when the desktop has been idle for the\n"
+    "chosen delay, as the X server's screen-saver timer or, in a Wayland session, the\n"
+    "compositor's idle timer tells, and serves org.freedesktop.ScreenSaver on the session bus\n"
+    "when no other program does. One runs per display and user; stop it with SIGTERM.\n"
     "\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n";
@@ -35,6 +40,38 @@ int refuse(const std::string& message)
     return ExitRefused;
 }
 
+// In a Wayland session: the compositor sees all input, and its idle timer starts the saver.
+int watchCompositor(std::unique_ptr<platform::wayland::Compositor> compositor, const std::string& name)
+{
+    const auto& offers = compositor->offers();
+    if (auto refusal = vantrel::idle::RefusalForCompositor(name, offers.idleNotify, offers.kdeIdle))
+        return refuse(*refusal);
+
+    platform::ServiceLoop loop;
+    // One watcher per compositor and user, as per X display.
+    platform::InstanceLock lock(platform::programPath(), name);
+    if (lock.previousInstance())
+        return refuse("another vantrel-idle already watches the Wayland display " + name);
+
+    auto timer = platform::wayland::IdleWatch::open(*compositor);
+    if (!timer)
+        return refuse("the Wayland compositor at " + name + " has no seat whose idle time could be watched");
+    platform::DescriptorWatch events(compositor->descriptor(), [&] {
+        if (compositor->dispatch() && compositor->alive())
+            return;
+        events.setEnabled(false);
+        std::fprintf(stderr, "vantrel-idle: the connection to the Wayland compositor at %s was lost\n", name.c_str());
+        loop.quit(ExitRefused);
+    });
+
+    platform::ScreenSaverService service;
+    const bool serving = service.start() == platform::ScreenSaverService::Start::Serving;
+
+    const auto idle = vantrel::idle::IdleSourceOf(*timer);
+    vantrel::idle::IdleWatcher watcher(*idle, serving ? &service : nullptr);
+    return loop.run();
+}
+
 int run(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -43,6 +80,9 @@ int run(int argc, char** argv)
     if (!arguments.empty())
         return vantrel::ReportUsageError("vantrel-idle", "unknown argument '" + arguments[0] + "'");
     platform::setApplicationName("vantrel-idle");
+    // A compositor that answers at WAYLAND_DISPLAY keeps the idle time; otherwise the X server.
+    if (auto compositor = platform::wayland::Compositor::connect())
+        return watchCompositor(std::move(compositor), std::getenv("WAYLAND_DISPLAY"));
     if (auto refusal = vantrel::idle::RefusalForSession(std::getenv("WAYLAND_DISPLAY"),
                                                         std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
         return refuse(*refusal);
@@ -76,7 +116,8 @@ int run(int argc, char** argv)
     platform::ScreenSaverService service;
     const bool serving = service.start() == platform::ScreenSaverService::Start::Serving;
 
-    vantrel::idle::IdleWatcher watcher(server, serving ? &service : nullptr);
+    const auto idle = vantrel::idle::IdleSourceOf(server);
+    vantrel::idle::IdleWatcher watcher(*idle, serving ? &service : nullptr);
     return loop.run();
 }
 

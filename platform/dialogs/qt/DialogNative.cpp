@@ -1,4 +1,5 @@
 #include "platform/dialogs/qt/DialogNative.h"
+#include "platform/windows/SaverScreenPath.h"
 
 #include "platform/dialogs/qt/ClassicLook.h"
 
@@ -187,10 +188,17 @@ void DialogNative::setVisible(bool visible)
         ScreenGuard::instance().popBox(dialog_);
         setTakesInput(true);
     }
-    if (visible)
+    // Over the compositor's saver screen nothing else can show: the box is drawn into the
+    // saver's own surfaces, and takes the input the saver hands it.
+    const bool drawnBySaver = overSaver_ && SaverScreenPath::onWayland();
+    if (visible && drawnBySaver)
+        widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    if (visible && !drawnBySaver)
         keepAboveOwner();
     NativeWindow::setVisible(visible);
     if (visible) {
+        if (drawnBySaver)
+            QApplication::setActiveWindow(widget());
         if (overSaver_)
             ScreenGuard::instance().pushBox(dialog_);
         focusFirstTabStop();

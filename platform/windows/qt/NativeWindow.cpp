@@ -45,7 +45,8 @@ void NativeWindow::setVisible(bool visible)
     if (!widget_)
         return;
     widget_->setVisible(visible);
-    if (visible) {
+    // A widget kept off the screen (drawn into another's surface) has no window to raise.
+    if (visible && !widget_->testAttribute(Qt::WA_DontShowOnScreen)) {
         widget_->raise();
         widget_->activateWindow();
     }

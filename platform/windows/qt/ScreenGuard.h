@@ -35,6 +35,8 @@ public:
     void pushBox(Window& box);
     void popBox(Window& box);
     bool isBox(const Window& window) const;
+    // The boxes up over the saver screen, the topmost last.
+    const std::vector<Window*>& boxes() const { return boxes_; }
     // The window is going away: it is neither the saver screen nor a box any longer.
     void forget(Window& window);
 

@@ -1,0 +1,183 @@
+#include "platform/wayland/SeatInput.h"
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace platform::wayland {
+
+// The listener tables: plain functions that hand each event to its SeatInput.
+struct SeatInput::Listeners {
+    static SeatInput& of(void* data) { return *static_cast<SeatInput*>(data); }
+
+    static void capabilities(void* data, wl_seat*, std::uint32_t caps) { of(data).capabilities(caps); }
+    static void name(void*, wl_seat*, const char*) {}
+
+    static void keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size)
+    {
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1)
+            of(data).keymap(fd, size);
+        ::close(fd);
+    }
+    static void enter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*)
+    {
+        auto& self = of(data);
+        self.keyboardFocus_ = surface;
+        if (self.onKeyboardFocus)
+            self.onKeyboardFocus(true);
+    }
+    static void leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*)
+    {
+        auto& self = of(data);
+        self.keyboardFocus_ = nullptr;
+        if (self.onKeyboardFocus)
+            self.onKeyboardFocus(false);
+    }
+    static void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state)
+    {
+        of(data).key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    }
+    static void modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+        std::uint32_t locked, std::uint32_t group)
+    {
+        if (xkb_state* state = of(data).state_)
+            xkb_state_update_mask(state, depressed, latched, locked, 0, 0, group);
+    }
+    static void repeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+    static void pointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+    {
+        // No pointer image over the saver: the screen shows only what the saver draws.
+        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        of(data).pointerFocus_ = surface;
+        of(data).pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
+    static void pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { of(data).pointerFocus_ = nullptr; }
+    static void motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y)
+    {
+        auto& self = of(data);
+        if (self.pointerFocus_)
+            self.pointerAt(self.pointerFocus_, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
+    static void button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state)
+    {
+        auto& self = of(data);
+        if (!self.onPointer)
+            return;
+        // Linux input codes: BTN_LEFT 0x110, BTN_RIGHT 0x111, BTN_MIDDLE 0x112.
+        const int number = button == 0x110 ? 1 : button == 0x111 ? 3 : 2;
+        PointerInput input;
+        input.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? PointerInput::Kind::Press : PointerInput::Kind::Release;
+        input.position = self.pointerPosition_;
+        input.button = number;
+        self.onPointer(input);
+    }
+    static void axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+    static void frame(void*, wl_pointer*) {}
+    static void axisSource(void*, wl_pointer*, std::uint32_t) {}
+    static void axisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+    static void axisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+    static void axisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+    static constexpr wl_seat_listener Seat{capabilities, name};
+    static constexpr wl_keyboard_listener Keyboard{keymap, enter, leave, key, modifiers, repeatInfo};
+    static constexpr wl_pointer_listener Pointer{pointerEnter, pointerLeave, motion, button, axis, frame, axisSource, axisStop, axisDiscrete, axisValue120};
+};
+
+SeatInput::SeatInput(wl_seat* seat) : seat_(seat), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
+{
+    wl_seat_add_listener(seat_, &Listeners::Seat, this);
+}
+
+SeatInput::~SeatInput()
+{
+    if (keyboard_)
+        wl_keyboard_destroy(keyboard_);
+    if (pointer_)
+        wl_pointer_destroy(pointer_);
+    if (state_)
+        xkb_state_unref(state_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    if (context_)
+        xkb_context_unref(context_);
+}
+
+void SeatInput::capabilities(std::uint32_t caps)
+{
+    // A seat may gain its keyboard only later (one plugged in, a virtual one made).
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &Listeners::Keyboard, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
+        wl_keyboard_destroy(keyboard_);
+        keyboard_ = nullptr;
+        keyboardFocus_ = nullptr;
+    }
+    if ((caps & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &Listeners::Pointer, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
+        wl_pointer_destroy(pointer_);
+        pointer_ = nullptr;
+        pointerFocus_ = nullptr;
+    }
+}
+
+void SeatInput::keymap(int fd, std::uint32_t size)
+{
+    void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (text == MAP_FAILED)
+        return;
+    xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    ::munmap(text, size);
+    if (!keymap)
+        return;
+    if (state_)
+        xkb_state_unref(state_);
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = xkb_state_new(keymap_);
+}
+
+void SeatInput::key(std::uint32_t code, bool pressed)
+{
+    if (!state_ || !onKey)
+        return;
+    // Wayland sends evdev codes; xkb's are 8 more, as on X.
+    const xkb_keycode_t keycode = code + 8;
+    KeyInput input;
+    input.pressed = pressed;
+    input.keysym = xkb_state_key_get_one_sym(state_, keycode);
+    if (pressed) {
+        char text[64] = {};
+        xkb_state_key_get_utf8(state_, keycode, text, sizeof text);
+        input.text = text;
+    }
+    input.shift = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    input.control = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    input.alt = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    onKey(input);
+}
+
+void SeatInput::pointerAt(wl_surface* surface, double x, double y)
+{
+    Point origin;
+    int scale = 1;
+    if (!locate || !locate(surface, origin, scale))
+        return;
+    pointerPosition_ = {origin.x + int(std::lround(x * scale)), origin.y + int(std::lround(y * scale))};
+    if (onPointer) {
+        PointerInput input;
+        input.position = pointerPosition_;
+        onPointer(input);
+    }
+}
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Private to platform/wayland.
+
+#include "platform/drawing/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct wl_seat;
+struct wl_keyboard;
+struct wl_pointer;
+struct wl_surface;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace platform::wayland {
+
+// A key as the compositor's keymap reads it: the symbol, the text it types in the layout and
+// with the modifiers now held, and those modifiers.
+struct KeyInput {
+    bool pressed = false;
+    std::uint32_t keysym = 0;
+    std::string text; // UTF-8
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+struct PointerInput {
+    enum class Kind { Motion, Press, Release };
+    Kind kind = Kind::Motion;
+    Point position;       // on the desktop, in device pixels
+    int button = 0;       // 1 left, 2 middle, 3 right
+};
+
+// The seat's keyboard and pointer over the saver's surfaces. The keymap is the compositor's
+// own (xkbcommon), so text comes out as the user's layout types it. Keys arrive only while one
+// of the saver's surfaces has the keyboard.
+class SeatInput {
+public:
+    explicit SeatInput(wl_seat* seat);
+    ~SeatInput();
+    SeatInput(const SeatInput&) = delete;
+    SeatInput& operator=(const SeatInput&) = delete;
+
+    // Whether one of the saver's surfaces has the keyboard now.
+    bool hasKeyboard() const { return keyboardFocus_ != nullptr; }
+    // Whether the seat has a keyboard at all (a virtual one counts).
+    bool seatHasKeyboard() const { return keyboard_ != nullptr; }
+
+    // Maps a surface of the saver to where its output lies (device pixels) and its scale.
+    std::function<bool(wl_surface*, Point& origin, int& scale)> locate;
+    std::function<void(const KeyInput&)> onKey;
+    std::function<void(const PointerInput&)> onPointer;
+    // The keyboard came to the saver or went elsewhere.
+    std::function<void(bool has)> onKeyboardFocus;
+
+private:
+    struct Listeners;
+    friend struct Listeners;
+    void capabilities(std::uint32_t caps);
+    void keymap(int fd, std::uint32_t size);
+    void key(std::uint32_t code, bool pressed);
+    void pointerAt(wl_surface* surface, double x, double y);
+
+    wl_seat* seat_;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    xkb_context* context_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    wl_surface* keyboardFocus_ = nullptr;
+    wl_surface* pointerFocus_ = nullptr;
+    Point pointerPosition_;
+};
+
+}

@@ -1,0 +1,222 @@
+#include "platform/windows/qt/WaylandNativeWindow.h"
+
+#include "platform/wayland/SaverScreen.h"
+#include "platform/windows/Keyboard.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/qt/ScreenGuard.h"
+#include "platform/windows/qt/WaylandKeys.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+using namespace std::chrono;
+
+// How often the boxes over the saver are drawn again: often enough for a caret's blink and
+// typed text to show at once, seldom enough to cost nothing worth measuring.
+constexpr milliseconds BoxRefresh{40};
+
+Qt::KeyboardModifiers modifiersOf(const wayland::KeyInput& key)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (key.shift)
+        modifiers |= Qt::ShiftModifier;
+    if (key.control)
+        modifiers |= Qt::ControlModifier;
+    if (key.alt)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+Qt::MouseButton buttonOf(int number)
+{
+    switch (number) {
+    case 1: return Qt::LeftButton;
+    case 3: return Qt::RightButton;
+    default: return Qt::MiddleButton;
+    }
+}
+
+// The topmost box over the saver screen that is shown, with its widget; none when no box is up.
+QWidget* topBox()
+{
+    const auto& boxes = ScreenGuard::instance().boxes();
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        QWidget* widget = widgetOf(*box);
+        if (widget && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+Rect rectOf(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+}
+
+std::unique_ptr<NativeWindow> WaylandNativeWindow::make(Window& owner)
+{
+    wayland::SaverScreen* screen = wayland::SaverScreen::active();
+    if (!screen)
+        return nullptr;
+    return std::unique_ptr<NativeWindow>(new WaylandNativeWindow(owner, *screen));
+}
+
+WaylandNativeWindow::WaylandNativeWindow(Window& owner, wayland::SaverScreen& screen) : NativeWindow(owner), screen_(screen)
+{
+    auto widget = std::make_unique<SurfaceWidget>(owner);
+    // The toolkit's window is only the owner's stand-in: the compositor shows the surfaces.
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    adopt(std::move(widget));
+}
+
+WaylandNativeWindow::~WaylandNativeWindow()
+{
+    if (visible_)
+        setVisible(false);
+}
+
+bool WaylandNativeWindow::realize(Qt::WindowFlags standard, bool invisibleCursor)
+{
+    return NativeWindow::realize(standard, invisibleCursor);
+}
+
+void WaylandNativeWindow::setVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    widget()->setVisible(visible);
+    if (!visible) {
+        screen_.onKey = nullptr;
+        screen_.onPointer = nullptr;
+        screen_.onDesktopChanged = nullptr;
+        screen_.uncover();
+        drawn_ = false;
+        return;
+    }
+    screen_.onKey = [this](const wayland::KeyInput& key) { this->key(key); };
+    screen_.onPointer = [this](const wayland::PointerInput& pointer) { this->pointer(pointer); };
+    screen_.onDesktopChanged = [this] { owner().post(WM_DISPLAYCHANGE); };
+    screen_.cover(Keyboard::keepsFromOthers());
+    // The screen is covered at once in the first paint's colour; the picture follows.
+    present(screen_.desktop());
+}
+
+bool WaylandNativeWindow::isActive() const { return visible_ && screen_.hasKeyboard(); }
+
+void WaylandNativeWindow::holdAllInput(bool hold)
+{
+    if (visible_)
+        screen_.holdAllInput(hold);
+}
+
+Rect WaylandNativeWindow::boxesArea() const
+{
+    Rect area;
+    for (Window* box : ScreenGuard::instance().boxes()) {
+        if (QWidget* widget = widgetOf(box); widget && widget->isVisible())
+            area = area.united(rectOf(widget->geometry()));
+    }
+    return area;
+}
+
+void WaylandNativeWindow::present(const Rect& dirty)
+{
+    if (!visible_)
+        return;
+    // Where boxes are or were: drawn anew with the rest, so a box that went leaves nothing.
+    const Rect boxes = boxesArea();
+    const Rect area = dirty.united(boxes).united(shownBoxes_);
+    shownBoxes_ = boxes;
+    nextBoxRefresh_ = steady_clock::now() + BoxRefresh;
+    screen_.present(area, [this](Bitmap& into, Point origin, const Rect& part) { compose(into, origin, part); });
+}
+
+void WaylandNativeWindow::settle()
+{
+    // A box's caret blinks and its text changes between the saver's own draws.
+    if (!visible_ || steady_clock::now() < nextBoxRefresh_)
+        return;
+    if (const Rect boxes = boxesArea(); !boxes.isEmpty() || !shownBoxes_.isEmpty())
+        present(boxes);
+}
+
+void WaylandNativeWindow::compose(Bitmap& into, Point origin, const Rect& area)
+{
+    const Bitmap& surface = owner().surface();
+    if (!drawn_ && backdrop_)
+        into.fill(area.translated(-origin.x, -origin.y), *backdrop_);
+    if (!surface.isNull())
+        into.copyFrom(surface, area, {area.left - origin.x, area.top - origin.y});
+    drawn_ = true;
+    for (Window* box : ScreenGuard::instance().boxes()) {
+        QWidget* widget = widgetOf(box);
+        if (!widget || !widget->isVisible())
+            continue;
+        const Rect boxRect = rectOf(widget->geometry());
+        const Rect part = boxRect.intersected(area);
+        if (part.isEmpty())
+            continue;
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = part.top; y < part.bottom; ++y) {
+            const auto* row = reinterpret_cast<const Pixel*>(image.constScanLine(y - boxRect.top));
+            Pixel* out = into.row(y - origin.y);
+            for (int x = part.left; x < part.right; ++x)
+                out[x - origin.x] = row[x - boxRect.left] | 0xFF000000u;
+        }
+    }
+}
+
+void WaylandNativeWindow::key(const wayland::KeyInput& key)
+{
+    const int qtKey = qtKeyOfKeysym(key.keysym);
+    QKeyEvent event(key.pressed ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiersOf(key),
+        QString::fromStdString(key.text));
+    if (QWidget* box = topBox()) {
+        // To the box's focused control; what it does not take goes on to the box itself.
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QApplication::sendEvent(target, &event);
+        present(rectOf(box->geometry()));
+        return;
+    }
+    postInputMessage(owner(), &event);
+}
+
+void WaylandNativeWindow::pointer(const wayland::PointerInput& input)
+{
+    const QPointF global(input.position.x, input.position.y);
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    if (input.kind == wayland::PointerInput::Kind::Press) {
+        type = QEvent::MouseButtonPress;
+        button = buttonOf(input.button);
+        buttons_ |= button;
+    } else if (input.kind == wayland::PointerInput::Kind::Release) {
+        type = QEvent::MouseButtonRelease;
+        button = buttonOf(input.button);
+        buttons_ &= ~button;
+    }
+    if (QWidget* box = topBox()) {
+        // A click is the box's control's under the pointer; elsewhere it is nobody's.
+        const QPoint inBox = box->mapFromGlobal(global.toPoint());
+        QWidget* target = box->childAt(inBox);
+        if (!target)
+            target = box;
+        const QPointF local = target->mapFromGlobal(global);
+        QMouseEvent event(type, local, local, global, button, buttons_, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        present(rectOf(box->geometry()));
+        return;
+    }
+    QMouseEvent event(type, global, global, global, button, buttons_, Qt::NoModifier);
+    postInputMessage(owner(), &event);
+}
+
+}

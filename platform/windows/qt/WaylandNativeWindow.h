@@ -1,0 +1,63 @@
+#pragma once
+
+// The native of the saver screen in a Wayland session. Private to platform/.
+
+#include "platform/windows/qt/NativeWindow.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+namespace wayland {
+class SaverScreen;
+struct KeyInput;
+struct PointerInput;
+}
+
+// The saver screen held through the compositor itself (see wayland::SaverScreen): the window's
+// surface is shown on every output by the saver's own connection, never by the toolkit's, and
+// the boxes over it (the password prompt) are drawn into the same surfaces, since nothing can
+// be shown above them. The toolkit's widgets (the window's and the boxes') never reach the
+// screen: input from the compositor is handed to them as the toolkit's own events.
+class WaylandNativeWindow : public NativeWindow {
+public:
+    // The native for a saver screen while the program runs the Wayland path; none otherwise.
+    static std::unique_ptr<NativeWindow> make(Window& owner);
+    ~WaylandNativeWindow() override;
+
+    bool realize(Qt::WindowFlags standard, bool invisibleCursor) override;
+    void setVisible(bool visible) override;
+    void setTopmost(bool) override {}
+    void raise() override {}
+    bool isActive() const override;
+    bool isVisible() const override { return visible_; }
+    QWindow* windowHandle() const override { return nullptr; }
+    void present(const Rect& dirty) override;
+    void settle() override;
+    void setBackdrop(Pixel pixel) override { backdrop_ = pixel; }
+
+    // Every other client's input is kept from them too, where the compositor offers that.
+    void holdAllInput(bool hold);
+
+private:
+    WaylandNativeWindow(Window& owner, wayland::SaverScreen& screen);
+    void key(const wayland::KeyInput& key);
+    void pointer(const wayland::PointerInput& pointer);
+    // Draws `area` of the desktop into an output's bitmap: the saver's surface, then the boxes.
+    void compose(Bitmap& into, Point origin, const Rect& area);
+    // The boxes' areas now, and where they were at the last present.
+    Rect boxesArea() const;
+
+    wayland::SaverScreen& screen_;
+    bool visible_ = false;
+    bool drawn_ = false; // whether the surface has been presented since the screen was covered
+    std::optional<Pixel> backdrop_;
+    Rect shownBoxes_;
+    std::chrono::steady_clock::time_point nextBoxRefresh_;
+    Qt::MouseButtons buttons_;
+};
+
+}
