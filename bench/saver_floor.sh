@@ -2,10 +2,13 @@
 # Measures the running saver against the floor under a virtual X server: a raw X11 program
 # (bench/floor) that puts one sprite-sized block through shared memory every 16 ms.
 #   bash bench/saver_floor.sh BUILD_DIR [SECONDS] [RUNS]
-# For each screen size (1920 x 1080 and 3840 x 2160) it runs, interleaved, RUNS times (3 unless
-# told): the floor and each saver - the master with its built-in picture, a saver of a 24-bit
-# 400 x 250 picture and one of an 8-bit 316 x 316 picture (made here with vantrel-make) - and
-# the floor again at that saver's sprite size. Per program it takes the time from the start to
+# For each screen size (1920 x 1080, 3840 x 2160 and 7680 x 4320 unless VANTREL_BENCH_SIZES
+# says otherwise) it runs, interleaved, RUNS times (3 unless told): the floor and each saver -
+# the master with its built-in picture, a saver of a 24-bit 400 x 250 picture and one of an
+# 8-bit 316 x 316 picture (made here with vantrel-make) - full screen and in a host window as
+# large as the screen (the tests' stand-in host, --window-id), the floor again at that saver's
+# sprite size, and blitspin (an X screen-saver program of the same kind, drawing on the root
+# window) as the timing reference for the start. Per program it takes the time from the start to
 # the first picture on the screen (for a saver: the screen in its background colour, and then
 # the picture drawn at the centre), the CPU of the program and of the X server over SECONDS
 # (10 unless told) after a settling pause, and the program's peak memory (VmHWM). It prints
@@ -16,11 +19,14 @@ BUILD="$(cd "${1:?usage: saver_floor.sh BUILD_DIR [SECONDS] [RUNS]}" && pwd)"
 MEASURE_SECONDS="${2:-10}"
 RUNS="${3:-3}"
 SETTLE_SECONDS=3
-SIZES="${VANTREL_BENCH_SIZES:-1920x1080 3840x2160}"
+SIZES="${VANTREL_BENCH_SIZES:-1920x1080 3840x2160 7680x4320}"
+HOST="$BUILD/tests/test_host_window"
+BLITSPIN="${VANTREL_BLITSPIN:-/usr/libexec/xscreensaver/blitspin}"
 
-for tool in vantrel tools/vantrel-make bench/vantrel-floor bench/vantrel-first-picture; do
+for tool in vantrel tools/vantrel-make bench/vantrel-floor bench/vantrel-first-picture tests/test_host_window; do
   [ -x "$BUILD/$tool" ] || { echo "saver_floor.sh: $BUILD/$tool is missing; build first" >&2; exit 1; }
 done
+[ -x "$BLITSPIN" ] || { echo "saver_floor.sh: $BLITSPIN is missing (Debian's xscreensaver-data-extra)" >&2; exit 1; }
 for program in Xvfb convert; do
   command -v "$program" >/dev/null || { echo "saver_floor.sh: $program is missing" >&2; exit 1; }
 done
@@ -31,8 +37,10 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$VANTREL_WINDOWS_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 XVFB_PID=""
 PROGRAM_PID=""
+HOST_PID=""
 cleanup() {
   [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+  [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -74,10 +82,27 @@ run_one() {
     'BEGIN { printf "%s %.3f %.3f %.1f %s\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024, d }' >> "$WORK/results"
 }
 
+# A host window as large as the screen, for one run; its ID in HOST_WINDOW.
+start_host() {
+  rm -f "$WORK/host.in" "$WORK/host.out"
+  mkfifo "$WORK/host.in"
+  exec 6<>"$WORK/host.in"
+  "$HOST" "$1" "$2" 0 0 <&6 >"$WORK/host.out" 2>&1 &
+  HOST_PID=$!
+  until [ -s "$WORK/host.out" ]; do sleep 0.01; done
+  HOST_WINDOW=$(head -n1 "$WORK/host.out")
+}
+stop_host() {
+  kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true
+  HOST_PID=""
+  exec 6>&-
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | program CPU (%) | X server CPU (%) | total (%) | to floor | peak memory (MB) |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
+: > "$WORK/starts"
 for size in $SIZES; do
   width=${size%x*}; height=${size#*x}
   exec 5> "$WORK/display"
@@ -96,12 +121,17 @@ for size in $SIZES; do
       IFS='|' read -r label sprite program <<<"$entry"
       run_one "floor|$sprite" "$((width / 2)) $((height / 2))" "$BUILD/bench/vantrel-floor" "${sprite%x*}" "${sprite#*x}"
       run_one "$label|$sprite" "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program"
+      start_host "$width" "$height"
+      run_one "$label in a host window|$sprite" "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program" \
+        --window-id "$HOST_WINDOW"
+      stop_host
     done
+    run_one "blitspin|-" "$((width / 2)) $((height / 2))" "$BLITSPIN" -root
   done
 
   for entry in "${savers[@]}"; do
     IFS='|' read -r label sprite program <<<"$entry"
-    for who in "floor|$sprite" "$label|$sprite"; do
+    for who in "floor|$sprite" "$label|$sprite" "$label in a host window|$sprite"; do
       rows=$(grep -F "$who " "$WORK/results" | sed "s/^.*|$sprite //")
       first=$(awk '{print $1}' <<<"$rows" | median)
       prog=$(awk '{print $2}' <<<"$rows" | median)
@@ -115,10 +145,25 @@ for size in $SIZES; do
         name="${who%%|*}"; ratio=$(awk -v a="$total" -v b="$floor_total" 'BEGIN { printf "%.2f", a / b }')
       fi
       [ -n "$drawn" ] && drawn=$(printf '%.0f' "$drawn")
+      [ "$who" = "$label|$sprite" ] && printf '%s %s %s\n' "$size" "$label" "$drawn" >> "$WORK/starts"
       printf '| %s x %s | %s | %s | %.0f | %s | %.2f | %.2f | %.2f | %s | %.1f |\n' \
         "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$prog" "$server" "$total" "$ratio" "$memory"
     done
   done
+  rows=$(grep -F "blitspin|- " "$WORK/results" | sed "s/^blitspin|- //")
+  printf '| %s x %s | blitspin (X screen saver) | - | %.0f | - | %.2f | %.2f | %.2f | - | %.1f |\n' "$width" "$height" \
+    "$(awk '{print $1}' <<<"$rows" | median)" "$(awk '{print $2}' <<<"$rows" | median)" \
+    "$(awk '{print $3}' <<<"$rows" | median)" "$(awk '{print $2 + $3}' <<<"$rows" | median)" \
+    "$(awk '{print $4}' <<<"$rows" | median)"
+  printf '%s blitspin %s\n' "$size" "$(awk '{print $1}' <<<"$rows" | median)" >> "$WORK/starts"
   kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
 done
+
+# Start to the picture drawn against blitspin's start to its first picture, per screen.
+echo
+echo "| screen | program | to the picture drawn, to blitspin's first picture |"
+echo "|---|---|---|"
+awk '$2 == "blitspin" { b[$1] = $3 } $2 != "blitspin" { line[NR] = $0 }
+  END { for (i in line) { split(line[i], f, " "); size = f[1]; d = f[length(f)]; sub(/^[^ ]+ /, "", line[i]); sub(/ [^ ]+$/, "", line[i]);
+    if (b[size] > 0) printf "| %s | %s | %.2f |\n", size, line[i], d / b[size] } }' "$WORK/starts" | sort

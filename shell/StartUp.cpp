@@ -6,6 +6,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
+#include "platform/system/SessionBus.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/GuiSession.h"
 #include "platform/x11/HostWindow.h"
@@ -102,6 +103,8 @@ int RunProgram(const std::vector<std::string>& arguments)
                 return refuse(*refusal, CannotShowExitCode);
         }
         platform::TerminationSignals::install(endOnSignal);
+        // The saver needs no session bus: none is started for it.
+        platform::SessionBus::neverLaunch();
     }
 
     // Only saver runs count as instances, so that two savers never share a screen while an open

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libxcb1-dev libxcb-shm0-dev
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps time
-  xscreensaver xsecurelock
+  xscreensaver xsecurelock xscreensaver-data-extra
   libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm x11-xkb-utils
   fonts-liberation fonts-dejavu-core
   libxcb-screensaver0-dev libdbus-1-dev dbus-daemon libglib2.0-bin desktop-file-utils

@@ -52,12 +52,29 @@ Bitmap::Bitmap(int width, int height, std::shared_ptr<Pixel> memory)
     data_ = provided_.get();
 }
 
+Bitmap Bitmap::sparse(int width, int height, Pixel base, TileGrid::TileMemory memory)
+{
+    Bitmap bitmap;
+    if (width <= 0 || height <= 0)
+        return bitmap;
+    bitmap.width_ = width;
+    bitmap.height_ = height;
+    bitmap.tiles_ = std::make_unique<TileGrid>(Size{width, height}, base, std::move(memory));
+    return bitmap;
+}
+
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), indices_(other.indices_), colours_(other.colours_),
       picked_(other.picked_)
 {
     if (other.data_)
         pixels_.assign(other.data_, other.data_ + std::size_t(width_) * std::size_t(height_));
+    else if (other.tiles_) {
+        // A copy of a sparse bitmap is an ordinary one: its tiles may be memory someone else lends.
+        pixels_.resize(std::size_t(width_) * std::size_t(height_));
+        for (int y = 0; y < height_; ++y)
+            other.tiles_->read(y, 0, width_, pixels_.data() + std::size_t(y) * std::size_t(width_));
+    }
     data_ = pixels_.empty() ? nullptr : pixels_.data();
 }
 
@@ -71,7 +88,8 @@ Bitmap& Bitmap::operator=(const Bitmap& other)
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), indices_(std::move(other.indices_)),
-      colours_(std::move(other.colours_)), picked_(std::move(other.picked_)), data_(std::exchange(other.data_, nullptr))
+      colours_(std::move(other.colours_)), picked_(std::move(other.picked_)), tiles_(std::move(other.tiles_)),
+      data_(std::exchange(other.data_, nullptr))
 {
     other.pixels_.clear();
     other.indices_.clear();
@@ -92,6 +110,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     colours_ = std::move(other.colours_);
     other.colours_.clear();
     picked_ = std::move(other.picked_);
+    tiles_ = std::move(other.tiles_);
     data_ = std::exchange(other.data_, nullptr);
     return *this;
 }
@@ -130,7 +149,7 @@ void Bitmap::compact()
 
 bool Bitmap::keepAsPicking(std::shared_ptr<const Bitmap> source, Picking picking)
 {
-    if (!source || source.get() == this || provided_ || isNull() || !picking.fits(size(), source->size()))
+    if (!source || source.get() == this || provided_ || tiles_ || isNull() || !picking.fits(size(), source->size()))
         return false;
     const Pixel* own = data(); // a compact one is compared in its 32-bit form
     std::optional<Pixel> fill;
@@ -169,6 +188,28 @@ bool Bitmap::keepAsPicking(std::shared_ptr<const Bitmap> source, Picking picking
     return true;
 }
 
+void Bitmap::readRow(int y, int x, int count, Pixel* out) const
+{
+    if (data_)
+        std::memcpy(out, data_ + std::size_t(y) * std::size_t(width_) + std::size_t(x), std::size_t(count) * sizeof(Pixel));
+    else if (tiles_)
+        tiles_->read(y, x, count, out);
+    else
+        resolveRow(y, x, count, out);
+}
+
+void Bitmap::forEachPart(const Rect& area, const std::function<void(const TileGrid::Part&)>& visit) const
+{
+    const Rect clipped = area.intersected(rect());
+    if (clipped.isEmpty())
+        return;
+    if (tiles_) {
+        tiles_->forEachPart(clipped, visit);
+        return;
+    }
+    visit({clipped, row(clipped.top) + clipped.left, std::size_t(width_)});
+}
+
 void Bitmap::resolveRow(int y, int x, int count, Pixel* out) const
 {
     if (!picked_) {
@@ -201,8 +242,9 @@ void Bitmap::expand() const
 {
     std::vector<Pixel> pixels(std::size_t(width_) * std::size_t(height_));
     for (int y = 0; y < height_; ++y)
-        resolveRow(y, 0, width_, pixels.data() + std::size_t(y) * std::size_t(width_));
+        readRow(y, 0, width_, pixels.data() + std::size_t(y) * std::size_t(width_));
     pixels_ = std::move(pixels);
+    tiles_.reset();
     std::vector<std::uint8_t>().swap(indices_);
     std::vector<Pixel>().swap(colours_);
     picked_.reset();
@@ -219,6 +261,10 @@ void Bitmap::fill(const Rect& rect, Pixel p)
     const Rect area = rect.intersected(this->rect());
     if (area.isEmpty())
         return;
+    if (tiles_) {
+        tiles_->fill(area, p);
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y)
         std::fill(row(y) + area.left, row(y) + area.right, p);
 }
@@ -234,10 +280,28 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
     if (w <= 0 || h <= 0)
         return;
 
+    if (tiles_) {
+        // Within one bitmap the source is read whole first: writing may make the tiles it reads.
+        const Bitmap* source = &from;
+        Bitmap own;
+        if (&from == this || (from.picked_ && from.picked_->source.get() == this)) {
+            own = Bitmap(int(w), int(h));
+            for (std::int64_t r = 0; r < h; ++r)
+                from.readRow(int(sy + r), int(sx), int(w), own.row(int(r)));
+            source = &own;
+            sx = sy = 0;
+        }
+        tiles_->write({int(dx), int(dy), int(dx + w), int(dy + h)}, [&](const Rect& part, Pixel* first, std::size_t stride) {
+            const int x = int(sx + (part.left - dx));
+            for (int r = 0; r < part.height(); ++r)
+                source->readRow(int(sy + (part.top - dy) + r), x, part.width(), first + std::size_t(r) * stride);
+        });
+        return;
+    }
     // A bitmap picking from this one comes back whole first: its rows would change as they are read.
     if (from.isKept() && &from != this && !(from.picked_ && from.picked_->source.get() == this)) {
         for (std::int64_t r = 0; r < h; ++r)
-            from.resolveRow(int(sy + r), int(sx), int(w), row(int(dy + r)) + dx);
+            from.readRow(int(sy + r), int(sx), int(w), row(int(dy + r)) + dx);
         return;
     }
     const std::size_t rowBytes = std::size_t(w) * sizeof(Pixel);

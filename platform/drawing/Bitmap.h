@@ -3,9 +3,11 @@
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/Picking.h"
+#include "platform/drawing/TileGrid.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +29,11 @@ public:
     // the last holder lets go of it. Its pixels start as they are. A copy of such a bitmap is
     // an ordinary bitmap of its own.
     Bitmap(int width, int height, std::shared_ptr<Pixel> memory);
+    // A bitmap that is `base` everywhere until drawn on, holding pixels only where something
+    // else was drawn (see TileGrid): for a window's surface, which is mostly one colour. Tiles
+    // come from `memory` when given. A direct look at all its pixels (data(), row()) brings
+    // back the whole 32-bit form; pixel(), fill, copies and forEachPart do not.
+    static Bitmap sparse(int width, int height, Pixel base, TileGrid::TileMemory memory = {});
 
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
@@ -48,8 +55,14 @@ public:
 
     Pixel* row(int y) { return data() + std::size_t(y) * std::size_t(width_); }
     const Pixel* row(int y) const { return data() + std::size_t(y) * std::size_t(width_); }
-    Pixel pixel(int x, int y) const { return row(y)[x]; }
-    void setPixel(int x, int y, Pixel p) { row(y)[x] = p; }
+    Pixel pixel(int x, int y) const { return tiles_ ? tiles_->pixel(x, y) : row(y)[x]; }
+    void setPixel(int x, int y, Pixel p)
+    {
+        if (tiles_)
+            fill({x, y, x + 1, y + 1}, p);
+        else
+            row(y)[x] = p;
+    }
     Pixel* data() { expandIfKept(); return data_; }
     const Pixel* data() const { expandIfKept(); return data_; }
 
@@ -66,6 +79,14 @@ public:
     // pick from it, it must only be read, never drawn on.
     bool keepAsPicking(std::shared_ptr<const Bitmap> source, Picking picking);
     bool isPicking() const { return picked_ != nullptr; }
+    bool isSparse() const { return tiles_ != nullptr; }
+    const TileGrid* tiles() const { return tiles_.get(); }
+
+    // The pixels of `area` (clipped to the bitmap) as runs of rows: one part for a bitmap of
+    // 32-bit pixels, one per tile for a sparse one (a part without pixels is all its base).
+    void forEachPart(const Rect& area, const std::function<void(const TileGrid::Part&)>& visit) const;
+    // Pixels of row `y` from column `x` on into `out`, whatever form the bitmap keeps.
+    void readRow(int y, int x, int count, Pixel* out) const;
 
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
@@ -93,6 +114,7 @@ private:
     mutable std::vector<std::uint8_t> indices_; // its compact form: one index into colours_ a pixel
     mutable std::vector<Pixel> colours_;
     mutable std::shared_ptr<const Picked> picked_; // or its picked form
+    mutable std::unique_ptr<TileGrid> tiles_;       // or its sparse form
     mutable Pixel* data_ = nullptr;
 };
 

@@ -198,25 +198,23 @@ const PixelConverter& ConvertingPut::converter()
 
 std::uint32_t ConvertingPut::valueOf(Pixel pixel) { return problem_.empty() ? converter().valueOf(pixel) : 0; }
 
-void ConvertingPut::put(std::uint32_t gc, const Bitmap& surface, const Rect& area)
+void ConvertingPut::put(std::uint32_t gc, const Pixel* first, std::size_t stride, const Rect& area)
 {
-    const Rect clipped = area.intersected(surface.rect());
-    if (!problem_.empty() || clipped.isEmpty())
+    if (!problem_.empty() || area.isEmpty())
         return;
     const PixelConverter& convert = converter();
-    const int width = clipped.width();
+    const int width = area.width();
     const std::size_t rowBytes = convert.rowBytes(width);
     const int rowsPerPut = std::max(1, int(largestPutBytes_ / rowBytes));
-    for (int top = clipped.top; top < clipped.bottom; top += rowsPerPut) {
-        const int rows = std::min(rowsPerPut, clipped.bottom - top);
+    for (int top = area.top; top < area.bottom; top += rowsPerPut) {
+        const int rows = std::min(rowsPerPut, area.bottom - top);
         rows_.resize(rowBytes * std::size_t(rows));
         for (int r = 0; r < rows; ++r)
-            convert.convertRow(surface.row(top + r) + clipped.left, width, &rows_[rowBytes * std::size_t(r)]);
+            convert.convertRow(first + std::size_t(top - area.top + r) * stride, width, &rows_[rowBytes * std::size_t(r)]);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc, std::uint16_t(width), std::uint16_t(rows),
-            std::int16_t(clipped.left), std::int16_t(top), 0, std::uint8_t(layout_.depth), std::uint32_t(rows_.size()),
+            std::int16_t(area.left), std::int16_t(top), 0, std::uint8_t(layout_.depth), std::uint32_t(rows_.size()),
             rows_.data());
     }
-    xcb_flush(connection_);
 }
 
 }

@@ -30,8 +30,9 @@ public:
     void keepExact(Pixel pixel);
     // The window's pixel value for `pixel`.
     std::uint32_t valueOf(Pixel pixel);
-    // Sends `area` of `surface` to the window, in as many requests as the server's limit needs.
-    void put(std::uint32_t gc, const Bitmap& surface, const Rect& area);
+    // Sends rows of `stride` pixels from `first` to `area` of the window, in as many requests
+    // as the server's limit needs.
+    void put(std::uint32_t gc, const Pixel* first, std::size_t stride, const Rect& area);
 
 private:
     const PixelConverter& converter();

@@ -125,14 +125,28 @@ Rect TextRenderer::draw(Bitmap& target, Point at, std::string_view codes, const 
     if (background)
         target.fill(cell, *background);
 
-    QImage surface(reinterpret_cast<uchar*>(target.data()), target.width(), target.height(),
-        qsizetype(target.width()) * qsizetype(sizeof(Pixel)), QImage::Format_RGB32);
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setClipRect(QRect(cell.left, cell.top, cell.width(), cell.height()));
-    painter.setFont(m.font);
-    painter.setPen(QColor::fromRgb(color));
-    painter.drawText(QPoint(at.x, at.y + m.metrics.ascent), text);
+    // A sparse bitmap has no rows to paint on: the text is drawn on a copy of its cell.
+    Bitmap cellCopy;
+    Bitmap* canvas = &target;
+    Point origin{0, 0};
+    if (target.isSparse()) {
+        cellCopy = Bitmap(cell.width(), cell.height());
+        cellCopy.copyFrom(target, cell, {0, 0});
+        canvas = &cellCopy;
+        origin = {cell.left, cell.top};
+    }
+    {
+        QImage surface(reinterpret_cast<uchar*>(canvas->data()), canvas->width(), canvas->height(),
+            qsizetype(canvas->width()) * qsizetype(sizeof(Pixel)), QImage::Format_RGB32);
+        QPainter painter(&surface);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setClipRect(QRect(cell.left - origin.x, cell.top - origin.y, cell.width(), cell.height()));
+        painter.setFont(m.font);
+        painter.setPen(QColor::fromRgb(color));
+        painter.drawText(QPoint(at.x - origin.x, at.y - origin.y + m.metrics.ascent), text);
+    }
+    if (canvas != &target)
+        target.copyFrom(cellCopy, cellCopy.rect(), origin);
     return cell;
 }
 

@@ -38,8 +38,6 @@ xcb_window_t idOf(const Window& window)
 
 std::uint32_t now() { return EventLoop::current().now(); }
 
-bool onX() { return x11::XcbLink::connection() != nullptr; }
-
 }
 
 ScreenGuard& ScreenGuard::instance()
@@ -58,7 +56,10 @@ void ScreenGuard::cover(Window& saver)
     grabWantedSince_ = now();
     nextGrabAttempt_ = grabWantedSince_;
     watchMonitors();
-    if (!onX())
+    // Looked up once: the toolkit's answer costs a name compare and a cast, and keep() runs on
+    // every pass of the loop.
+    connection_ = x11::XcbLink::connection();
+    if (!connection_)
         return;
     if (!watch_)
         watch_ = std::make_unique<x11::StackWatch>();
@@ -71,11 +72,12 @@ void ScreenGuard::uncover(Window& saver)
     if (saver_ != &saver)
         return;
     // The input goes back to whoever had it before, not to a window that is going away.
-    if (QWindow* q = grabbed_ && onX() ? qtWindowOf(*grabbed_) : nullptr) {
+    if (QWindow* q = grabbed_ && connection_ ? qtWindowOf(*grabbed_) : nullptr) {
         q->setKeyboardGrabEnabled(false);
         q->setMouseGrabEnabled(false);
     }
     saver_ = nullptr;
+    connection_ = nullptr;
     grabbed_ = nullptr;
     keyboardElsewhere_ = false;
     monitorContext_.reset();
@@ -132,7 +134,7 @@ Window* ScreenGuard::inputOwner() const { return boxes_.empty() ? saver_ : boxes
 
 void ScreenGuard::keep()
 {
-    if (!saver_ || !onX())
+    if (!saver_ || !connection_)
         return;
     if (watch_ && watch_->takeChanges())
         restoreWanted_ = true;
@@ -159,7 +161,7 @@ void ScreenGuard::restore()
         ids.push_back(id);
         // Unmapped by another client: the server took the grab away with it.
         if (!x11::XcbLink::isMapped(id)) {
-            xcb_map_window(x11::XcbLink::connection(), id);
+            xcb_map_window(connection_, id);
             if (grabbed_ == window)
                 grabbed_ = nullptr;
         }

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +60,7 @@ private:
     void watchMonitors();
 
     Window* saver_ = nullptr;
+    xcb_connection_t* connection_ = nullptr; // the toolkit's, while a saver screen is up on X
     std::vector<Window*> boxes_;
     Window* grabbed_ = nullptr;
     std::uint32_t grabWantedSince_ = 0;

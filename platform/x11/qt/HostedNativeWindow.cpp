@@ -23,6 +23,7 @@ HostedNativeWindow::HostedNativeWindow(Window& owner, std::uint32_t host) : Nati
 HostedNativeWindow::~HostedNativeWindow()
 {
     notifier_.reset();
+    presenter_.reset(); // it talks to the server on the connection
     if (!connection_)
         return;
     // The server would take the child down with the connection; say so at once instead.
@@ -42,21 +43,18 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
         return false;
     depth_ = geometry->depth;
     hostSize_ = {geometry->width, geometry->height};
-    // Requests beyond the server's limit would be refused: one put stays well inside it.
-    largestPutBytes_ = std::min<std::uint32_t>(xcb_get_maximum_request_length(connection_), 1u << 20) * 4 - 64;
 
     // The host's size changes and its end: several clients may listen to one window.
     const std::uint32_t hostEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, host_, XCB_CW_EVENT_MASK, &hostEvents);
 
     child_ = xcb_generate_id(connection_);
-    // No background: nothing flashes before the first picture; the host's visual and depth.
+    // No background until the saver's colour is known (setBackdrop): nothing flashes before the
+    // first picture; the host's visual and depth.
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, child_, host_, 0, 0, std::max<std::uint16_t>(geometry->width, 1),
         std::max<std::uint16_t>(geometry->height, 1), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
         XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
-    gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, child_, 0, nullptr);
     xcb_flush(connection_);
     // A 24- or 32-bit host takes the surface's pixels as they are; any other is sent them converted.
     if (depth_ != 24 && depth_ != 32) {
@@ -65,6 +63,10 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
         if (!problem_.empty())
             return false;
     }
+    // A host on this machine's server reads the surface's tiles where they are; plain puts only
+    // where it cannot map them.
+    presenter_.emplace(connection_, SurfacePresenter::sharedMemoryOn(connection_));
+    presenter_->bind(child_, depth_, converting_ ? &*converting_ : nullptr);
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { takeEvents(); });
@@ -87,49 +89,50 @@ void HostedNativeWindow::setVisible(bool visible)
     if (!child_ || gone_ || visible == mapped_)
         return;
     mapped_ = visible;
-    if (visible)
+    if (visible) {
         xcb_map_window(connection_, child_);
+        // Mapped, the child shows its background pixel all over: the background needs no fill.
+        presenter_->windowCleared(backdrop_);
+    }
     else
         xcb_unmap_window(connection_, child_);
     xcb_flush(connection_);
 }
 
+Bitmap HostedNativeWindow::makeSurface(Size size)
+{
+    if (!presenter_)
+        return {};
+    settle(); // the old tiles may still be being read
+    return presenter_->makeSurface(size);
+}
+
 void HostedNativeWindow::present(const Rect& dirty)
 {
-    Bitmap& surface = owner().surface();
-    const Rect area = dirty.intersected({0, 0, surface.width(), surface.height()});
-    if (converting_ && mapped_ && !gone_)
-        converting_->put(gc_, surface, area);
-    if (mapped_ && !gone_ && !area.isEmpty() && (depth_ == 24 || depth_ == 32)) {
-        // A 24- or 32-bit X image holds 32-bit pixels in the surface's own byte order.
-        const int width = area.width();
-        const int rowsPerPut = std::max(1, int(largestPutBytes_ / (std::uint32_t(width) * sizeof(Pixel))));
-        for (int top = area.top; top < area.bottom; top += rowsPerPut) {
-            const int rows = std::min(rowsPerPut, area.bottom - top);
-            const Pixel* data = surface.row(top) + area.left;
-            if (width != surface.width()) {
-                rows_.resize(std::size_t(width) * std::size_t(rows));
-                for (int r = 0; r < rows; ++r)
-                    std::memcpy(&rows_[std::size_t(r) * std::size_t(width)], surface.row(top + r) + area.left,
-                        std::size_t(width) * sizeof(Pixel));
-                data = rows_.data();
-            }
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, child_, gc_, std::uint16_t(width),
-                std::uint16_t(rows), std::int16_t(area.left), std::int16_t(top), 0, depth_,
-                std::uint32_t(width) * std::uint32_t(rows) * sizeof(Pixel), reinterpret_cast<const std::uint8_t*>(data));
-        }
-        xcb_flush(connection_);
-    }
+    if (presenter_ && mapped_ && !gone_)
+        presenter_->present(owner().surface(), dirty);
     // Writing may have read events into the connection's queue, where the loop's wait for the
     // connection's socket would not see them.
     takeEvents();
 }
 
+void HostedNativeWindow::settle()
+{
+    if (presenter_ && !gone_)
+        presenter_->settle([this](xcb_generic_event_t* event) { handle(event); });
+}
+
 void HostedNativeWindow::setBackdrop(Pixel pixel)
 {
-    // The child keeps no background of its own; the colour only has to show exactly.
+    backdrop_ = pixel;
     if (converting_)
         converting_->keepExact(pixel);
+    if (!child_ || gone_)
+        return;
+    // The child takes the saver's colour as its background, so the server fills it on mapping.
+    const std::uint32_t value = converting_ ? converting_->valueOf(pixel) : depth_ == 32 ? pixel : pixel & 0xFFFFFFu;
+    xcb_change_window_attributes(connection_, child_, XCB_CW_BACK_PIXEL, &value);
+    xcb_flush(connection_);
 }
 
 void HostedNativeWindow::takeEvents()
@@ -137,7 +140,8 @@ void HostedNativeWindow::takeEvents()
     if (!connection_)
         return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        handle(event);
+        if (!presenter_ || !presenter_->taken(event))
+            handle(event);
         std::free(event);
     }
     if (!gone_ && xcb_connection_has_error(connection_))
@@ -177,6 +181,8 @@ void HostedNativeWindow::hostGone()
     // The X server has taken the child down with its host; the owner ends as a main window does.
     gone_ = true;
     mapped_ = false;
+    if (presenter_)
+        presenter_->connectionBroke(); // nothing of the child is read any more
     owner().destroy();
 }
 

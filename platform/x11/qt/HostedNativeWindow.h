@@ -5,6 +5,7 @@
 #include "platform/drawing/Color.h"
 #include "platform/windows/qt/NativeWindow.h"
 #include "platform/x11/ConvertingPut.h"
+#include "platform/x11/SurfacePresenter.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,8 @@ namespace platform {
 // makes no window of its own on the display then, and its scaling (a foreign window reads as
 // scaled or empty there) never enters. It is sized from the host's real geometry in device
 // pixels, follows the host's resizes, ends its owner when the host goes, and takes no input:
-// the host owns the keyboard and the pointer.
+// the host owns the keyboard and the pointer. It presents as the saver screen does (see
+// SurfacePresenter): through shared memory when the server maps this program's memory.
 class HostedNativeWindow : public NativeWindow {
 public:
     HostedNativeWindow(Window& owner, std::uint32_t host);
@@ -37,7 +39,9 @@ public:
     bool isActive() const override { return false; }
     bool isVisible() const override { return mapped_; }
     std::optional<Rect> hostArea() const override { return Rect{0, 0, hostSize_.width, hostSize_.height}; }
+    Bitmap makeSurface(Size size) override;
     void present(const Rect& dirty) override;
+    void settle() override;
     void setBackdrop(Pixel pixel) override;
     std::string problem() const override { return problem_; }
 
@@ -50,15 +54,14 @@ private:
     std::uint32_t host_;
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t child_ = 0;
-    std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
     Size hostSize_;
     bool mapped_ = false;
     bool gone_ = false;
-    std::uint32_t largestPutBytes_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::vector<Pixel> rows_; // the dirty rectangle's rows, side by side, for one put
     std::optional<ConvertingPut> converting_; // for a host whose pixels are not the surface's
+    std::optional<Pixel> backdrop_;
+    std::optional<SurfacePresenter> presenter_; // through shared memory when the server maps it
     std::string problem_;
 };
 

@@ -1,0 +1,162 @@
+#include "platform/drawing/TileGrid.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// What is left of `ink` once `cover` is painted in the base, as a box: smaller only where
+// the cover takes a whole side of it off.
+Rect without(const Rect& ink, const Rect& cover)
+{
+    const Rect over = ink.intersected(cover);
+    if (over.isEmpty())
+        return ink;
+    if (over == ink)
+        return {};
+    Rect left = ink;
+    if (over.top == ink.top && over.bottom == ink.bottom) {
+        if (over.left == ink.left)
+            left.left = over.right;
+        else if (over.right == ink.right)
+            left.right = over.left;
+    } else if (over.left == ink.left && over.right == ink.right) {
+        if (over.top == ink.top)
+            left.top = over.bottom;
+        else if (over.bottom == ink.bottom)
+            left.bottom = over.top;
+    }
+    return left;
+}
+
+}
+
+TileGrid::TileGrid(Size size, Pixel base, TileMemory memory)
+    : size_(size), base_(base), memory_(std::move(memory)),
+      columns_((std::max(size.width, 0) + TileWidth - 1) / TileWidth),
+      rows_((std::max(size.height, 0) + TileHeight - 1) / TileHeight),
+      tiles_(std::size_t(columns_) * std::size_t(rows_))
+{
+}
+
+Rect TileGrid::cellRect(int column, int row) const
+{
+    return Rect{column * TileWidth, row * TileHeight, (column + 1) * TileWidth, (row + 1) * TileHeight}
+        .intersected({0, 0, size_.width, size_.height});
+}
+
+template <typename F> void TileGrid::cells(const Rect& area, F f) const
+{
+    if (area.isEmpty())
+        return;
+    for (int row = area.top / TileHeight; row <= (area.bottom - 1) / TileHeight; ++row)
+        for (int column = area.left / TileWidth; column <= (area.right - 1) / TileWidth; ++column)
+            f(column, row, area.intersected(cellRect(column, row)));
+}
+
+bool TileGrid::make(Tile& tile)
+{
+    if (tile.pixels)
+        return true;
+    tile.pixels = memory_ ? memory_() : std::shared_ptr<Pixel>(new Pixel[TilePixels], std::default_delete<Pixel[]>());
+    if (!tile.pixels)
+        return false;
+    std::fill(tile.pixels.get(), tile.pixels.get() + TilePixels, base_);
+    return true;
+}
+
+Pixel TileGrid::pixel(int x, int y) const
+{
+    const Tile& tile = tileAt(x / TileWidth, y / TileHeight);
+    if (!tile.pixels)
+        return base_;
+    return tile.pixels.get()[std::size_t(y % TileHeight) * TileWidth + std::size_t(x % TileWidth)];
+}
+
+void TileGrid::fill(const Rect& area, Pixel p)
+{
+    if (area == Rect{0, 0, size_.width, size_.height}) {
+        // All of it one colour: that is the new base, and no tile is needed.
+        base_ = p;
+        for (Tile& tile : tiles_)
+            tile = {};
+        return;
+    }
+    cells(area, [&](int column, int row, const Rect& part) {
+        Tile& tile = tileAt(column, row);
+        const Rect cell = cellRect(column, row);
+        if (p == base_) {
+            if (!tile.pixels)
+                return;
+            tile.ink = without(tile.ink, part);
+            if (tile.ink.isEmpty()) {
+                tile = {};
+                return;
+            }
+        } else {
+            if (!make(tile))
+                return;
+            tile.ink = tile.ink.united(part);
+        }
+        Pixel* first = tile.pixels.get() + std::size_t(part.top - cell.top) * TileWidth + std::size_t(part.left - cell.left);
+        for (int y = 0; y < part.height(); ++y)
+            std::fill(first + std::size_t(y) * TileWidth, first + std::size_t(y) * TileWidth + part.width(), p);
+    });
+}
+
+void TileGrid::read(int y, int x, int count, Pixel* out) const
+{
+    cells({x, y, x + count, y + 1}, [&](int column, int row, const Rect& part) {
+        const Tile& tile = tileAt(column, row);
+        Pixel* to = out + (part.left - x);
+        if (!tile.pixels) {
+            std::fill(to, to + part.width(), base_);
+            return;
+        }
+        const Rect cell = cellRect(column, row);
+        std::memcpy(to,
+            tile.pixels.get() + std::size_t(y - cell.top) * TileWidth + std::size_t(part.left - cell.left),
+            std::size_t(part.width()) * sizeof(Pixel));
+    });
+}
+
+bool TileGrid::write(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write)
+{
+    bool made = true;
+    cells(area, [&](int column, int row, const Rect& part) {
+        Tile& tile = tileAt(column, row);
+        if (!make(tile)) {
+            made = false;
+            return;
+        }
+        tile.ink = tile.ink.united(part);
+        const Rect cell = cellRect(column, row);
+        write(part, tile.pixels.get() + std::size_t(part.top - cell.top) * TileWidth + std::size_t(part.left - cell.left),
+            std::size_t(TileWidth));
+    });
+    return made;
+}
+
+void TileGrid::forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const
+{
+    cells(area, [&](int column, int row, const Rect& part) {
+        const Tile& tile = tileAt(column, row);
+        if (!tile.pixels) {
+            visit({part, nullptr, TileWidth});
+            return;
+        }
+        const Rect cell = cellRect(column, row);
+        visit({part,
+            tile.pixels.get() + std::size_t(part.top - cell.top) * TileWidth + std::size_t(part.left - cell.left),
+            std::size_t(TileWidth)});
+    });
+}
+
+std::size_t TileGrid::tileCount() const
+{
+    return std::size_t(std::count_if(tiles_.begin(), tiles_.end(), [](const Tile& t) { return t.pixels != nullptr; }));
+}
+
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/drawing/Color.h"
+#include "platform/drawing/Geometry.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The pixels of a large surface that is one colour (its base) except where something else was
+// drawn: kept in tiles made on the first write that is not the base, and given back once the
+// base has been painted over all that was drawn in them. Memory then follows what is drawn,
+// not the surface's size. Each tile remembers the box of what may differ from the base in it
+// (its ink); a fill of the base that cuts a side off that box shrinks it.
+class TileGrid {
+public:
+    static constexpr int TileWidth = 256;
+    static constexpr int TileHeight = 128;
+    static constexpr std::size_t TilePixels = std::size_t(TileWidth) * TileHeight;
+    // Memory for one tile of TilePixels, released when the last holder lets go; null when
+    // there is none to give.
+    using TileMemory = std::function<std::shared_ptr<Pixel>()>;
+
+    // A tile's worth of pixels, or the base where it has none: rows of `stride` pixels from
+    // `pixels`, for `area` in surface coordinates.
+    struct Part {
+        Rect area;
+        const Pixel* pixels = nullptr; // null: all of the area is the base
+        std::size_t stride = TileWidth;
+    };
+
+    TileGrid(Size size, Pixel base, TileMemory memory = {});
+
+    Size size() const { return size_; }
+    Pixel base() const { return base_; }
+    Pixel pixel(int x, int y) const;
+    // `area` inside the surface in every call below.
+    void fill(const Rect& area, Pixel p);
+    // Pixels of row `y` from column `x` on into `out`.
+    void read(int y, int x, int count, Pixel* out) const;
+    // Calls `write(part, first, stride)` for each tile's share of `area`, after making its
+    // tile: the caller writes the part's rows there. False when a tile could not be made.
+    bool write(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write);
+    // The parts that cover `area`, row of tiles by row of tiles.
+    void forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const;
+    std::size_t tileCount() const;
+
+private:
+    struct Tile {
+        std::shared_ptr<Pixel> pixels;
+        Rect ink; // in surface coordinates; empty for a tile that is not made
+    };
+    Rect cellRect(int column, int row) const;
+    Tile& tileAt(int column, int row) { return tiles_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)]; }
+    const Tile& tileAt(int column, int row) const
+    {
+        return tiles_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
+    }
+    bool make(Tile& tile);
+    // Visits the cells `area` touches as (column, row, the area's share of the cell).
+    template <typename F> void cells(const Rect& area, F f) const;
+
+    Size size_;
+    Pixel base_;
+    TileMemory memory_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Tile> tiles_;
+};
+
+}

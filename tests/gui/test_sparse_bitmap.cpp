@@ -1,0 +1,187 @@
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+constexpr Pixel navy = pixelOf(0, 0, 128);
+constexpr int Wide = 3 * TileGrid::TileWidth + 37;  // tiles cut short at the right
+constexpr int High = 2 * TileGrid::TileHeight + 21; // and at the bottom
+
+// The first pixel where two bitmaps differ, read without bringing back a sparse one's rows.
+::testing::AssertionResult samePixels(const Bitmap& a, const Bitmap& b)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return ::testing::AssertionFailure() << "differs at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+}
+
+// A plain bitmap and a sparse one take the same drawing; they must show the same pixels.
+struct Pair {
+    Pair() : plain(Wide, High, navy), sparse(Bitmap::sparse(Wide, High, navy))
+    {
+        plainDC.selectBitmap(&plain);
+        sparseDC.selectBitmap(&sparse);
+    }
+    template <typename F> void draw(F f)
+    {
+        f(plainDC);
+        f(sparseDC);
+    }
+    Bitmap plain;
+    Bitmap sparse;
+    DeviceContext plainDC = DeviceContext::memory();
+    DeviceContext sparseDC = DeviceContext::memory();
+};
+
+TEST(SparseBitmap, DrawsAsAPlainBitmapDoes)
+{
+    Bitmap picture(300, 200);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, pixelOf(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)));
+    Bitmap few(120, 90);
+    for (int y = 0; y < few.height(); ++y)
+        for (int x = 0; x < few.width(); ++x)
+            few.setPixel(x, y, (x / 10 + y / 10) % 2 ? pixelOf(200, 0, 0) : pixelOf(0, 200, 0));
+    few.compact();
+    ASSERT_TRUE(few.isCompact());
+
+    std::mt19937 random(11);
+    const auto any = [&random](int below) { return int(random() % unsigned(below + 80)) - 40; };
+    Pair pair;
+    DeviceContext source = DeviceContext::memory();
+    for (int step = 0; step < 400; ++step) {
+        const int x = any(Wide), y = any(High), w = any(400) + 40, h = any(300) + 40;
+        const int sx = any(60), sy = any(60), shift = any(0) / 8;
+        switch (step % 7) {
+        case 0: // the base, or another colour
+            pair.draw([&](DeviceContext& dc) {
+                dc.fillRect({x, y, x + w, y + h}, Brush::solid(step % 3 ? rgb(0, 0, 128) : rgb(9, 90, 200)));
+            });
+            break;
+        case 1:
+            source.selectBitmap(&picture);
+            pair.draw([&](DeviceContext& dc) { dc.bitBlt(x, y, w, h, source, sx, sy); });
+            break;
+        case 2:
+            source.selectBitmap(&few);
+            pair.draw([&](DeviceContext& dc) { dc.bitBlt(x, y, w, h, source, sx / 3, sy / 3); });
+            break;
+        case 3: // within itself, overlapping
+            pair.draw([&](DeviceContext& dc) { dc.bitBlt(x, y, w, h, dc, x + shift, y - shift); });
+            break;
+        case 4:
+            pair.draw([&](DeviceContext& dc) {
+                dc.setBkColor(rgb(255, 255, 255));
+                dc.textOut(x, y, "Tiles " + std::to_string(step));
+            });
+            break;
+        case 5:
+            pair.draw([&](DeviceContext& dc) {
+                dc.moveTo(x, y);
+                dc.lineTo(x + w, y - h / 2);
+                dc.rectangle(x, y, x + w / 3, y + h / 3);
+            });
+            break;
+        case 6: // read back from the sparse one into a plain bitmap, as the saver's screen copy is
+            {
+                Bitmap fromPlain(w, h), fromSparse(w, h);
+                fromPlain.copyFrom(pair.plain, {x, y, x + w, y + h}, {0, 0});
+                fromSparse.copyFrom(pair.sparse, {x, y, x + w, y + h}, {0, 0});
+                ASSERT_TRUE(samePixels(fromPlain, fromSparse)) << "step " << step;
+            }
+            break;
+        }
+        ASSERT_TRUE(samePixels(pair.plain, pair.sparse)) << "step " << step;
+    }
+    EXPECT_TRUE(pair.sparse.isSparse()) << "no whole look at its rows was needed";
+
+    // Every other way to read it agrees too: its parts, and its whole 32-bit form.
+    Bitmap rebuilt(Wide, High);
+    pair.sparse.forEachPart(pair.sparse.rect(), [&](const TileGrid::Part& part) {
+        for (int y = part.area.top; y < part.area.bottom; ++y)
+            for (int x = part.area.left; x < part.area.right; ++x)
+                rebuilt.setPixel(x, y,
+                    part.pixels ? part.pixels[std::size_t(y - part.area.top) * part.stride + std::size_t(x - part.area.left)]
+                                : pair.sparse.tiles()->base());
+    });
+    EXPECT_TRUE(samePixels(pair.plain, rebuilt));
+    const Bitmap copy = pair.sparse;
+    EXPECT_FALSE(copy.isSparse());
+    EXPECT_TRUE(samePixels(pair.plain, copy));
+    EXPECT_EQ(0, std::memcmp(pair.plain.data(), pair.sparse.data(), std::size_t(Wide) * High * sizeof(Pixel)));
+}
+
+// A sprite moving about on a sparse surface, its margin put back in the base each step, holds
+// only the tiles under it: memory follows what is drawn, not the size of the surface.
+TEST(SparseBitmap, TilesFollowAMovingSprite)
+{
+    constexpr int Screen = 3840;
+    Bitmap surface = Bitmap::sparse(Screen, 2160, pixelOf(0, 0, 0));
+    DeviceContext dc = DeviceContext::memory();
+    dc.selectBitmap(&surface);
+    dc.fillRect({0, 0, Screen, 2160}, Brush::solid(rgb(0, 0, 128)));
+    EXPECT_EQ(surface.tiles()->tileCount(), 0u) << "a fill of all of it makes no tile";
+    EXPECT_EQ(surface.pixel(100, 100), navy);
+
+    Bitmap image(400, 250, pixelOf(250, 200, 10));
+    DeviceContext source = DeviceContext::memory();
+    source.selectBitmap(&image);
+    const Brush back = Brush::solid(rgb(0, 0, 128));
+    struct Move {
+        int dx, dy;
+    };
+    for (const Move move : {Move{-1, 0}, Move{2, 1}, Move{1, -2}, Move{0, 2}, Move{-2, -2}}) {
+        int x = 1700, y = 900;
+        for (int step = 0; step < 400; ++step) {
+            x += move.dx;
+            y += move.dy;
+            // The margin: two pixels all round, in the background, then the picture inside it.
+            const Rect sprite{x, y, x + 404, y + 254};
+            dc.fillRect({sprite.left, sprite.top, sprite.right, y + 2}, back);
+            dc.fillRect({sprite.left, sprite.bottom - 2, sprite.right, sprite.bottom}, back);
+            dc.fillRect({sprite.left, y + 2, x + 2, sprite.bottom - 2}, back);
+            dc.fillRect({sprite.right - 2, y + 2, sprite.right, sprite.bottom - 2}, back);
+            dc.bitBlt(x + 2, y + 2, 400, 250, source, 0, 0);
+            ASSERT_LE(surface.tiles()->tileCount(), 9u) << move.dx << ", " << move.dy << " step " << step;
+        }
+        EXPECT_EQ(surface.pixel(x + 1, y + 1), navy);
+        EXPECT_EQ(surface.pixel(x + 2, y + 2), image.pixel(0, 0));
+        dc.fillRect({x, y, x + 404, y + 254}, back);
+        EXPECT_EQ(surface.tiles()->tileCount(), 0u) << "the picture painted over gives every tile back";
+    }
+}
+
+// Tiles come from the memory the owner lends, and go back to it.
+TEST(SparseBitmap, TakesItsTilesFromTheGivenMemory)
+{
+    int lent = 0, back = 0;
+    {
+        Bitmap surface = Bitmap::sparse(1000, 600, navy, [&]() {
+            ++lent;
+            return std::shared_ptr<Pixel>(new Pixel[TileGrid::TilePixels], [&back](Pixel* p) {
+                ++back;
+                delete[] p;
+            });
+        });
+        surface.fill({10, 10, 300, 20}, pixelOf(1, 2, 3));
+        EXPECT_EQ(lent, 2);
+        EXPECT_EQ(surface.pixel(299, 19), pixelOf(1, 2, 3));
+        EXPECT_EQ(surface.pixel(300, 19), navy);
+    }
+    EXPECT_EQ(back, 2);
+}
+
+}
