@@ -90,6 +90,8 @@ SaverScreen::SaverScreen(std::unique_ptr<Compositor> compositor) : compositor_(s
     compositor_->onOutputsChanged = [this](std::uint32_t name, bool added) { outputChanged(name, added); };
     if (globals.seat) {
         input_ = std::make_unique<SeatInput>(globals.seat);
+        input_->shm = globals.shm;
+        input_->compositor = globals.compositor;
         input_->locate = [this](wl_surface* surface, Point& origin, int& scale) {
             for (const auto& [name, output] : surfaces_) {
                 if (output->surface() == surface) {
@@ -195,6 +197,14 @@ void SaverScreen::addSurface(std::uint32_t name)
         raw->present(raw->info().area, [this, origin](Bitmap& into, const Rect& area) { lastSource_(into, origin, area); });
     };
     surfaces_[name] = std::move(surface);
+}
+
+void SaverScreen::showPointer(bool shown)
+{
+    if (!input_)
+        return;
+    input_->showPointer(shown);
+    compositor_->flush();
 }
 
 bool SaverScreen::keyboardHeldElsewhere() const

@@ -52,6 +52,8 @@ public:
     // Another surface has the keyboard (another client's exclusive one, a lock screen): keys
     // typed go there. Not in the first moment after covering, while the keyboard comes over.
     bool keyboardHeldElsewhere() const;
+    // The pointer's arrow shows over the surfaces, or not (see SeatInput::showPointer).
+    void showPointer(bool shown);
 
     // Shows `area` of the desktop anew; `source` fills a bitmap of an output's pixels.
     using Source = std::function<void(Bitmap& into, Point origin, const Rect& area)>;

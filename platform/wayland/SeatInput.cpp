@@ -1,6 +1,7 @@
 #include "platform/wayland/SeatInput.h"
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <sys/mman.h>
@@ -51,9 +52,10 @@ struct SeatInput::Listeners {
 
     static void pointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
     {
-        // No pointer image over the saver: the screen shows only what the saver draws.
-        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        (void)pointer;
+        of(data).enterSerial_ = serial;
         of(data).pointerFocus_ = surface;
+        of(data).applyPointerImage();
         of(data).pointerAt(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
     static void pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { of(data).pointerFocus_ = nullptr; }
@@ -95,6 +97,10 @@ SeatInput::SeatInput(wl_seat* seat) : seat_(seat), context_(xkb_context_new(XKB_
 
 SeatInput::~SeatInput()
 {
+    if (arrow_)
+        wl_surface_destroy(arrow_);
+    if (theme_)
+        wl_cursor_theme_destroy(theme_);
     if (keyboard_)
         wl_keyboard_destroy(keyboard_);
     if (pointer_)
@@ -126,6 +132,41 @@ void SeatInput::capabilities(std::uint32_t caps)
         pointer_ = nullptr;
         pointerFocus_ = nullptr;
     }
+}
+
+void SeatInput::showPointer(bool shown)
+{
+    if (shown == pointerShown_)
+        return;
+    pointerShown_ = shown;
+    applyPointerImage();
+}
+
+void SeatInput::applyPointerImage()
+{
+    if (!pointer_ || !pointerFocus_)
+        return;
+    // Over the saver the screen shows only what the saver draws: no pointer image.
+    if (!pointerShown_ || !shm || !compositor) {
+        wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+        return;
+    }
+    if (!theme_)
+        theme_ = wl_cursor_theme_load(nullptr, 24, shm);
+    wl_cursor* cursor = theme_ ? wl_cursor_theme_get_cursor(theme_, "left_ptr") : nullptr;
+    if (!cursor && theme_)
+        cursor = wl_cursor_theme_get_cursor(theme_, "default");
+    wl_buffer* image = cursor && cursor->image_count > 0 ? wl_cursor_image_get_buffer(cursor->images[0]) : nullptr;
+    if (!image) {
+        wl_pointer_set_cursor(pointer_, enterSerial_, nullptr, 0, 0);
+        return;
+    }
+    if (!arrow_)
+        arrow_ = wl_compositor_create_surface(compositor);
+    wl_surface_attach(arrow_, image, 0, 0);
+    wl_surface_damage(arrow_, 0, 0, int(cursor->images[0]->width), int(cursor->images[0]->height));
+    wl_surface_commit(arrow_);
+    wl_pointer_set_cursor(pointer_, enterSerial_, arrow_, int(cursor->images[0]->hotspot_x), int(cursor->images[0]->hotspot_y));
 }
 
 void SeatInput::keymap(int fd, std::uint32_t size)

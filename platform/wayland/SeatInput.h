@@ -12,6 +12,9 @@ struct wl_seat;
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_surface;
+struct wl_shm;
+struct wl_compositor;
+struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -50,6 +53,13 @@ public:
     bool hasKeyboard() const { return keyboardFocus_ != nullptr; }
     // Whether the seat has a keyboard at all (a virtual one counts).
     bool seatHasKeyboard() const { return keyboard_ != nullptr; }
+    // Shows the pointer's arrow over the saver's surfaces, or hides it: hidden over the saver,
+    // shown while a box is up, whose user must see where to click.
+    void showPointer(bool shown);
+
+    // The memory the pointer's image is made in.
+    wl_shm* shm = nullptr;
+    wl_compositor* compositor = nullptr;
 
     // Maps a surface of the saver to where its output lies (device pixels) and its scale.
     std::function<bool(wl_surface*, Point& origin, int& scale)> locate;
@@ -65,6 +75,7 @@ private:
     void keymap(int fd, std::uint32_t size);
     void key(std::uint32_t code, bool pressed);
     void pointerAt(wl_surface* surface, double x, double y);
+    void applyPointerImage();
 
     wl_seat* seat_;
     wl_keyboard* keyboard_ = nullptr;
@@ -75,6 +86,10 @@ private:
     wl_surface* keyboardFocus_ = nullptr;
     wl_surface* pointerFocus_ = nullptr;
     Point pointerPosition_;
+    std::uint32_t enterSerial_ = 0;
+    bool pointerShown_ = false;
+    wl_cursor_theme* theme_ = nullptr;
+    wl_surface* arrow_ = nullptr;
 };
 
 }

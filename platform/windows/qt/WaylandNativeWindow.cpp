@@ -97,8 +97,10 @@ void WaylandNativeWindow::setVisible(bool visible)
         screen_.onKey = nullptr;
         screen_.onPointer = nullptr;
         screen_.onDesktopChanged = nullptr;
+        screen_.showPointer(false);
         screen_.uncover();
         drawn_ = false;
+        shownBoxes_ = {};
         return;
     }
     screen_.onKey = [this](const wayland::KeyInput& key) { this->key(key); };
@@ -134,6 +136,9 @@ void WaylandNativeWindow::present(const Rect& dirty)
     // Where boxes are or were: drawn anew with the rest, so a box that went leaves nothing.
     const Rect boxes = boxesArea();
     const Rect area = dirty.united(boxes).united(shownBoxes_);
+    // A box's user must see where to click; over the saver alone the pointer stays hidden.
+    if (boxes.isEmpty() != shownBoxes_.isEmpty())
+        screen_.showPointer(!boxes.isEmpty());
     shownBoxes_ = boxes;
     nextBoxRefresh_ = steady_clock::now() + BoxRefresh;
     screen_.present(area, [this](Bitmap& into, Point origin, const Rect& part) { compose(into, origin, part); });
