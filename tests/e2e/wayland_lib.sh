@@ -31,6 +31,9 @@ as_wl() {
   local session=(PATH="$PATH" HOME="$WL_HOME" LANG=C.UTF-8 XDG_RUNTIME_DIR="$WL_RUN")
   [ -n "$display" ] && session+=(WAYLAND_DISPLAY="$display")
   [ -n "$SWAYSOCK" ] && session+=(SWAYSOCK="$SWAYSOCK")
+  # The sanitizer build's settings for its programs (leaks are not judged, as everywhere else).
+  [ -n "${ASAN_OPTIONS:-}" ] && session+=(ASAN_OPTIONS="$ASAN_OPTIONS")
+  [ -n "${UBSAN_OPTIONS:-}" ] && session+=(UBSAN_OPTIONS="$UBSAN_OPTIONS")
   ${WL_EXEC:+exec} "${WL_USER[@]}" env -i "${session[@]}" "$@"
 }
 in_sway() { as_wl "$SWAY_DISPLAY" "$@"; }
