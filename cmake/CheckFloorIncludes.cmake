@@ -1,28 +1,42 @@
-# cmake -DSOURCE_DIR=... -DFLOORS="folder|folder:folder|..." -P CheckFloorIncludes.cmake
+# cmake -DSOURCE_DIR=... -DEDGES=floor-edges.cmake -P CheckFloorIncludes.cmake
 #
-# The include roots stop a source file from reaching up a floor, but a header is compiled only
-# where it is included: one that only higher floors include could name a floor above its own
-# unseen. This check reads every header and source of the floors, bottom to top in FLOORS, and
-# fails when an include names a floor above the file's own, or a toolkit's private qt/ folder
-# from outside the platform. Folders joined by ":" make one floor.
+# The include roots stop a source file from reaching a floor it does not link, but a header is
+# compiled only where it is included: one that only other floors include could name a floor its
+# own does not link, unseen. EDGES sets FLOORS, and for each floor FOLDERS_floor (its folders)
+# and LINKS_floor (the floors it links directly). This check reads every header and source of
+# the floors and fails when an include names a floor that the file's own floor does not link,
+# directly or through the floors it links, or a toolkit's private qt/ folder from outside the
+# platform.
 cmake_minimum_required(VERSION 3.25)
 
-string(REPLACE "|" ";" floors "${FLOORS}")
-set(FLOORS "")
-set(rank 0)
-foreach(floor ${floors})
-  string(REPLACE ":" ";" folders "${floor}")
-  foreach(folder ${folders})
-    set(rank_of_${folder} ${rank})
-    list(APPEND FLOORS ${folder})
+include(${EDGES})
+
+set(folders "")
+foreach(floor ${FLOORS})
+  foreach(folder ${FOLDERS_${floor}})
+    set(floor_of_${folder} ${floor})
+    list(APPEND folders ${folder})
   endforeach()
-  math(EXPR rank "${rank} + 1")
 endforeach()
 
-# The floor a path lies in: the longest folder of FLOORS it starts with.
-function(floor_of path out)
+# What a floor reaches: the floors it links, and all that those reach.
+foreach(floor ${FLOORS})
+  set(reached "")
+  set(pending ${LINKS_${floor}})
+  while(pending)
+    list(POP_FRONT pending next)
+    if(NOT next IN_LIST reached)
+      list(APPEND reached ${next})
+      list(APPEND pending ${LINKS_${next}})
+    endif()
+  endwhile()
+  set(reached_by_${floor} ${reached})
+endforeach()
+
+# The folder of FOLDERS a path lies in: the longest one it starts with.
+function(folder_of path out)
   set(best "")
-  foreach(folder ${FLOORS})
+  foreach(folder ${folders})
     string(LENGTH "${folder}/" length)
     string(SUBSTRING "${path}" 0 ${length} start)
     string(LENGTH "${best}" best_length)
@@ -34,22 +48,25 @@ function(floor_of path out)
 endfunction()
 
 set(faults "")
-foreach(folder ${FLOORS})
+foreach(folder ${folders})
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(file ${files})
-    floor_of(${file} own)
-    if(NOT own STREQUAL folder)
-      continue() # a sub-folder that is a floor of its own is read with that floor
+    folder_of(${file} own_folder)
+    if(NOT own_folder STREQUAL folder)
+      continue() # a sub-folder that is a folder of its own is read with it
     endif()
+    set(own ${floor_of_${folder}})
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
-      floor_of(${included} target)
-      if(target STREQUAL "")
+      folder_of(${included} target_folder)
+      if(target_folder STREQUAL "")
         continue()
       endif()
-      if(${rank_of_${target}} GREATER ${rank_of_${own}})
-        string(APPEND faults "  ${file} (${own}) includes ${included} (${target}, a floor above)\n")
+      set(target ${floor_of_${target_folder}})
+      if(NOT target STREQUAL own AND NOT target IN_LIST reached_by_${own})
+        string(APPEND faults
+          "  ${file} (floor ${own}) includes ${included} (floor ${target}), which floor ${own} does not link\n")
       endif()
       if(included MATCHES "(^|/)qt/" AND NOT file MATCHES "^platform/")
         string(APPEND faults "  ${file} includes ${included}, private to the platform's Qt side\n")
@@ -59,5 +76,5 @@ foreach(folder ${FLOORS})
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "Includes must point down the floors:\n${faults}")
+  message(FATAL_ERROR "Includes must follow the floors' declared links:\n${faults}")
 endif()
