@@ -75,8 +75,12 @@ make_picture "$WORK/deep.bmp" 24
 for bits in 8 24; do
   VANTREL_DISPLAY_BITS=$bits launch "$WORK/deep.scr"
   wait_window Vantrel || fail "no window for the 24-bit saver"
-  # Until the first tick has drawn the notice or the picture.
-  wait_shot "$WORK/deep-$bits.png" 'has_text "$WORK/deep-$bits.png" 30 || [ "$(not_colour "$WORK/deep-$bits.png" 192,192,192 300x300+362+234)" -gt 0 ]' || true
+  # On 8 bits until the notice is drawn (the picture may come first); on 24 until the picture is.
+  if [ "$bits" = 8 ]; then
+    wait_shot "$WORK/deep-8.png" 'has_text "$WORK/deep-8.png" 30' || true
+  else
+    wait_shot "$WORK/deep-24.png" '[ "$(not_colour "$WORK/deep-24.png" 192,192,192 300x300+362+234)" -gt 0 ]' || true
+  fi
   xdotool key q
   wait_exit "$LAUNCHED" 2 || fail "the 24-bit saver did not end"
 done
