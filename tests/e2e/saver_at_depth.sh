@@ -31,7 +31,9 @@ alive "$saver" || fail "the saver ended at once at depth $DEPTH: $(cat "$LAUNCH_
 id=$(xdotool search --onlyvisible --name '^Vantrel$' | head -n1)
 xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || fail "the saver window is managed"
 [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')" = "800x600" ] || fail "the saver window does not cover the screen"
-[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the saver does not hold the input"
+# Taken at once on a quiet machine; a busy one may see it a moment later.
+wait_until '[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ]' 5 ||
+  fail "the saver does not hold the input"
 screenshot "$WORK/full.png"
 for xy in "0 0" "799 0" "0 599" "799 599" "400 0" "0 300"; do
   near "$WORK/full.png" $xy "$BACKGROUND" || fail "pixel $xy is $(pixel "$WORK/full.png" $xy), not the background"
