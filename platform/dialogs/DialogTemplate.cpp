@@ -206,8 +206,10 @@ Result<void> parseLine(std::string_view line, DialogTemplate& result, Progress& 
         result.caption = TRY(quoted(tokens[1]));
     } else if (keyword == "font") {
         TRY(expectCount(tokens, 3));
+        // Both are read before the font is made: a failure leaves nothing half built.
+        const int size = TRY(toInt(tokens[1]));
         std::string face = TRY(quoted(tokens[2]));
-        result.font = DialogFont{std::move(face), TRY(toInt(tokens[1]))};
+        result.font = DialogFont{std::move(face), size};
     } else if (keyword == "place") {
         TRY(expectCount(tokens, 5));
         result.place = TRY(placeFrom(tokens, 1));
