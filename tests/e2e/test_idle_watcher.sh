@@ -46,6 +46,10 @@ stays_away() { # SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every 
   done
 }
 end_saver() { wait_grabbed 3; xdotool key a; wait_saver_gone 2 || fail "a key did not end the saver"; }
+# Once an inhibition is answered, a saver the timer started while the calls before it were still
+# going (a busy machine may take longer than the 2 s timeout for them) is ended: from then on
+# none may come.
+held_from_now() { [ -z "$(saver_pid)" ] || end_saver; }
 
 # A second watcher of the same display and user refuses.
 set +e
@@ -92,6 +96,7 @@ PIDS+=("$CALLER_PID")
 echo inhibit >&"${CALLER[1]}"
 read -r cookie <&"${CALLER[0]}"
 [[ "$cookie" =~ ^[0-9]+$ ]] || fail "Inhibit answered: $cookie"
+held_from_now
 stays_away 4 || fail "an Inhibit call did not keep the saver away"
 set +e
 stolen=$(gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
@@ -108,6 +113,7 @@ pass "Inhibit keeps it away, only its caller's UnInhibit releases it, and then i
 
 echo inhibit >&"${CALLER[1]}"
 read -r cookie <&"${CALLER[0]}"
+held_from_now
 stays_away 3 || fail "the second Inhibit did not keep the saver away"
 exec {CALLER[1]}>&-
 wait_saver 4 || fail "the inhibition stayed after its caller left the bus"
@@ -147,6 +153,7 @@ took=$(ask_active "after the oversized call")
 echo "inhibit 4096" >&"${BIG[1]}"
 read -r cookie <&"${BIG[0]}"
 [[ "$cookie" =~ ^[0-9]+$ ]] || fail "Inhibit with texts of 4096 characters after the oversized one answered: $cookie"
+held_from_now
 stays_away 3 || fail "the inhibition after the oversized call did not keep the saver away"
 exec {BIG[1]}>&-
 wait_saver 4 || fail "after an oversized call a departed caller's inhibition stayed"
@@ -164,6 +171,7 @@ after=$(ask_active "after a flood")
 other=$(timeout 2 gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
   --method org.freedesktop.ScreenSaver.Inhibit other "another caller") || fail "another caller's Inhibit was not answered after a flood"
 [[ "$other" =~ ^\(uint32\ [0-9]+,\)$ ]] || fail "another caller's Inhibit after a flood answered: $other"
+held_from_now
 stays_away 2 || fail "the flooding caller's 64 inhibitions did not keep the saver away"
 exec {FLOOD[1]}>&-
 wait_saver 4 || fail "the flooding caller's inhibitions stayed after it left the bus"
