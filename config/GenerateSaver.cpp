@@ -1,7 +1,7 @@
 #include "config/GenerateSaver.h"
 
 #include "config/NameSaverBox.h"
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/Dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 
 #include <string>
 

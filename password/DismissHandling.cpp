@@ -1,7 +1,7 @@
 #include "password/DismissHandling.h"
 
 #include "password/PasswordCode.h"
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "saverfile/SettingsStore.h"
 
 namespace vantrel {

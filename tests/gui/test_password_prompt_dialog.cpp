@@ -1,5 +1,5 @@
 #include "password/DismissHandling.h"
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "support/ScopedWindowsDirectory.h"
 
 #include <fstream>

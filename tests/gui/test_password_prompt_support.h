@@ -4,7 +4,7 @@
 
 #include "display/SaverWindow.h"
 #include "password/PasswordCode.h"
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"

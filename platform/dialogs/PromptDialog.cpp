@@ -1,4 +1,4 @@
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 
 #include "platform/dialogs/Controls.h"
 
