@@ -2,10 +2,10 @@
 
 #include "platform/dialogs/Controls.h"
 
-namespace vantrel {
+namespace platform {
 
-PromptDialog::PromptDialog(std::string_view templateName, std::string caption)
-    : Dialog(nullptr, templateName), caption_(std::move(caption))
+PromptDialog::PromptDialog(std::string_view templateName, std::string caption, std::size_t entryBufferSize)
+    : Dialog(nullptr, templateName), caption_(std::move(caption)), entryBufferSize_(entryBufferSize)
 {
 }
 
@@ -19,14 +19,14 @@ void PromptDialog::setupWindow()
 
 std::optional<std::string> PromptDialog::ask()
 {
-    if (exec() != platform::IDOK)
+    if (exec() != IDOK)
         return std::nullopt;
     return entry_;
 }
 
 void PromptDialog::ok()
 {
-    entry_ = itemText(EntryId, EntryBufferSize);
+    entry_ = itemText(EntryId, entryBufferSize_);
     Dialog::ok();
 }
 

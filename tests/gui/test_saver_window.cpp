@@ -22,6 +22,7 @@
 using namespace vantrel;
 using platform::Bitmap;
 using platform::Point;
+using platform::PromptDialog;
 using platform::pixelOf;
 
 namespace {
