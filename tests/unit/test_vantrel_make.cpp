@@ -353,7 +353,7 @@ TEST_F(VantrelMakeTest, APictureBecomesTheBitmapTheSaverCarries)
         EXPECT_EQ(result.err, "");
         const auto made = readFile(out);
         const Bytes tail(made.begin() + layout.executablePartSize, made.end());
-        EXPECT_TRUE(tail == *ChosenPicture::open(path).picture->bitmapFor(background));
+        EXPECT_TRUE(tail == *ChosenPicture::open(path)->bitmapFor(background));
         // The saver's own loader reads it from the saver file.
         auto palette = PaletteBuffer::allocate();
         const auto loaded = ImageLoader::LoadImage(out.string(), layout.executablePartSize, *palette);

@@ -147,16 +147,16 @@ int FramePreview::run(const Request& request, std::ostream& out, std::ostream& e
         return BadInput;
     }
     auto chosen = ChosenPicture::open(request.imagePath);
-    if (!chosen.picture) {
-        err << "vantrel-frames: " << request.imagePath << ": " << chosen.problem << "\n";
+    if (!chosen) {
+        err << "vantrel-frames: " << request.imagePath << ": " << chosen.error().message << "\n";
         return BadInput;
     }
-    if (request.fit && chosen.picture->offer() != ChosenPicture::Offer::None && !chosen.picture->takeOffer()) {
+    if (request.fit && chosen->offer() != ChosenPicture::Offer::None && !chosen->takeOffer()) {
         err << "vantrel-frames: " << request.imagePath << ": there is not enough memory to scale or convert the picture\n";
         return BadInput;
     }
     // The frames of the bitmap a saver made from this picture would carry.
-    const auto bitmap = chosen.picture->bitmapFor(request.background);
+    const auto bitmap = chosen->bitmapFor(request.background);
     LoadOutcome outcome = bitmap ? ImageLoader::fromFileBytes(*bitmap, *palette) : ImageLoader::LoadImage(request.imagePath, 0, *palette);
     if (!outcome.image) {
         err << "vantrel-frames: " << request.imagePath << ": " << describe(outcome.problem) << "\n";

@@ -91,9 +91,9 @@ int run(int argc, char** argv)
         return fail(refused->message + "; no saver written", ExitUsage);
 
     auto opened = vantrel::ChosenPicture::open(choices.imagePath);
-    if (!opened.picture)
-        return fail(choices.imagePath + ": " + opened.problem + "; no saver written", ExitUsage);
-    vantrel::ChosenPicture& picture = *opened.picture;
+    if (!opened)
+        return fail(choices.imagePath + ": " + opened.error().message + "; no saver written", ExitUsage);
+    vantrel::ChosenPicture& picture = *opened;
     const bool offered = picture.offer() != vantrel::ChosenPicture::Offer::None;
     if (offered && choices.fit && !picture.takeOffer())
         return fail(choices.imagePath + ": there is not enough memory to scale or convert the picture");
