@@ -1,7 +1,6 @@
 #include "platform/windows/qt/WaylandNativeWindow.h"
 
 #include "platform/wayland/SaverScreen.h"
-#include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/qt/ScreenGuard.h"
 #include "platform/windows/qt/WaylandKeys.h"
@@ -106,18 +105,12 @@ void WaylandNativeWindow::setVisible(bool visible)
     screen_.onKey = [this](const wayland::KeyInput& key) { this->key(key); };
     screen_.onPointer = [this](const wayland::PointerInput& pointer) { this->pointer(pointer); };
     screen_.onDesktopChanged = [this] { owner().post(WM_DISPLAYCHANGE); };
-    screen_.cover(Keyboard::keepsFromOthers());
+    screen_.cover(owner().style().holdsEveryInput);
     // The screen is covered at once in the first paint's colour; the picture follows.
     present(screen_.desktop());
 }
 
 bool WaylandNativeWindow::isActive() const { return visible_ && screen_.hasKeyboard(); }
-
-void WaylandNativeWindow::holdAllInput(bool hold)
-{
-    if (visible_)
-        screen_.holdAllInput(hold);
-}
 
 Rect WaylandNativeWindow::boxesArea() const
 {

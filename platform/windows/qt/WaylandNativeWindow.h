@@ -39,9 +39,6 @@ public:
     void settle() override;
     void setBackdrop(Pixel pixel) override { backdrop_ = pixel; }
 
-    // Every other client's input is kept from them too, where the compositor offers that.
-    void holdAllInput(bool hold);
-
 private:
     WaylandNativeWindow(Window& owner, wayland::SaverScreen& screen);
     void key(const wayland::KeyInput& key);
