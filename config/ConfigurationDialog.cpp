@@ -13,6 +13,7 @@
 #include "platform/drawing/DeviceContext.h"
 #include "platform/wayland/ScreenHold.h"
 #include "config/GenerateSaver.h"
+#include "saverfile/SaverSettings.h"
 #include "saverfile/SettingsStore.h"
 
 #include <cctype>

@@ -48,39 +48,28 @@ bool PasswordEntryKeeps(std::string_view code)
     return code.empty() || (Blanks.find(code.front()) == std::string_view::npos && Blanks.find(code.back()) == std::string_view::npos);
 }
 
-void ReadPasswordEntry(SaverContent& program)
+std::string ReadPasswordCode()
 {
-    const std::string entry =
-        platform::GetPrivateProfileString(PasswordSectionRead, PasswordKey, "", PasswordBufferSize, SettingsFile);
-    program.storedPasswordCode = entry;
-    program.oldPasswordRequired = !entry.empty();
-    program.passwordEntryCode = entry;
+    return platform::GetPrivateProfileString(PasswordSectionRead, PasswordKey, "", PasswordBufferSize, SettingsFile);
 }
 
-void ReadSaverKeys(SaverContent& program)
+void ReadEffectKeys(const std::string& section, EffectSet& effects)
 {
-    if (ReadProtection(program.settingsSection) == 0)
-        program.storedPasswordCode.clear();
-    if (program.saverKind == SaverKind::GeneratedSaver)
-        return;
-    readEffectKey(program.settingsSection, FlipKey, program.flipImage);
-    readEffectKey(program.settingsSection, TwirlKey, program.twirlImage);
-    readEffectKey(program.settingsSection, InvertKey, program.invertImage);
+    readEffectKey(section, FlipKey, effects.flip);
+    readEffectKey(section, TwirlKey, effects.twirl);
+    readEffectKey(section, InvertKey, effects.invert);
 }
 
 bool FlushProfile() { return platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
 
 int ReadProtection(const std::string& section) { return readSectionInt(section, ProtectedKey, 0); }
 
-bool WriteEffectKeys(const SaverContent& program)
+bool WriteEffectKeys(const std::string& section, const EffectSet& effects)
 {
-    // A generated saver's effects are fixed in its own file; its section never holds them.
-    if (program.saverKind == SaverKind::GeneratedSaver)
-        return true;
     // Every key is tried, and the flush, whatever an earlier one did.
-    bool stored = writeSectionFlag(program.settingsSection, FlipKey, program.flipImage);
-    stored &= writeSectionFlag(program.settingsSection, TwirlKey, program.twirlImage);
-    stored &= writeSectionFlag(program.settingsSection, InvertKey, program.invertImage);
+    bool stored = writeSectionFlag(section, FlipKey, effects.flip);
+    stored &= writeSectionFlag(section, TwirlKey, effects.twirl);
+    stored &= writeSectionFlag(section, InvertKey, effects.invert);
     return FlushProfile() && stored;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "saverfile/SaverContent.h"
+#include "core/EffectSet.h"
 
 #include <cstddef>
 #include <string>
@@ -8,8 +8,7 @@
 
 namespace vantrel {
 
-// The keys this system keeps in CONTROL.INI, read into and written from a saver's content.
-// Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
+// The keys this system keeps in CONTROL.INI. Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
 // what was written before anything else runs. Writers say whether the file took it all: false
 // when a write or the flush failed (the cache may still hold the new values).
 
@@ -23,14 +22,13 @@ inline constexpr std::size_t PasswordEntryMaxLength = 40;
 // fails this would lock its saver: no password typed at the prompt would give what was read.
 bool PasswordEntryKeeps(std::string_view code);
 
-// Start-up step one: the shared Password entry, read under "ScreenSaver", at most
-// PasswordEntryMaxLength characters. Fills storedPasswordCode, passwordEntryCode and
-// oldPasswordRequired.
-void ReadPasswordEntry(SaverContent& content);
+// The shared Password entry, read under "ScreenSaver", at most PasswordEntryMaxLength
+// characters.
+std::string ReadPasswordCode();
 
-// Start-up step two, once settingsSection is built: PWProtected (0 empties storedPasswordCode)
-// and, for the master saver only, the three effect keys, which can only switch an effect off.
-void ReadSaverKeys(SaverContent& content);
+// FlipImage, TwirlImage and InvertImage of the section: a value read as 0 switches its effect
+// off; nothing here switches one on.
+void ReadEffectKeys(const std::string& section, EffectSet& effects);
 
 // Writes the cached profile to the disk.
 bool FlushProfile();
@@ -38,9 +36,8 @@ bool FlushProfile();
 // PWProtected of the saver's section, read anew from the file on every call; default 0.
 int ReadProtection(const std::string& section);
 
-// FlipImage, TwirlImage and InvertImage from the effect flags, then the flush; the master
-// saver only (a generated saver writes nothing and that is no failure).
-bool WriteEffectKeys(const SaverContent& content);
+// FlipImage, TwirlImage and InvertImage from the effect flags, then the flush.
+bool WriteEffectKeys(const std::string& section, const EffectSet& effects);
 
 // PWProtected := "1" or "0" in the saver's section, then the flush. The in-memory password is
 // not touched.

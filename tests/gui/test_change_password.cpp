@@ -4,6 +4,7 @@
 #include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "saverfile/SaverSettings.h"
 #include "saverfile/SettingsStore.h"
 #include "saverfile/SaverContent.h"
 #include "support/ScopedVariable.h"

@@ -4,6 +4,7 @@
 #include "test_password_prompt_support.h"
 
 #include "password/ChangePasswordDialog.h"
+#include "saverfile/SaverSettings.h"
 #include "saverfile/SettingsStore.h"
 
 #include <cstddef>

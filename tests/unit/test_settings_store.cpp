@@ -1,3 +1,4 @@
+#include "saverfile/SaverSettings.h"
 #include "saverfile/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
