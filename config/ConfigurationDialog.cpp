@@ -14,7 +14,7 @@
 #include "platform/wayland/ScreenHold.h"
 #include "config/GenerateSaver.h"
 #include "saverfile/SaverSettings.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <cctype>
 

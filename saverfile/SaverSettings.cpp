@@ -1,6 +1,6 @@
 #include "saverfile/SaverSettings.h"
 
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace vantrel {
 

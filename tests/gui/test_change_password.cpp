@@ -5,7 +5,7 @@
 #include "platform/events/EventLoop.h"
 #include "platform/dialogs/MessageBox.h"
 #include "saverfile/SaverSettings.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "saverfile/SaverContent.h"
 #include "support/ScopedVariable.h"
 #include "support/ScopedWindowsDirectory.h"

@@ -5,7 +5,7 @@
 
 #include "password/ChangePasswordDialog.h"
 #include "saverfile/SaverSettings.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 #include "saverfile/SaverSettings.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
 #include "saverfile/SaverContent.h"

@@ -9,7 +9,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/system/TextCodec.h"
 #include "platform/system/WindowsDirectory.h"
-#include "saverfile/DesktopSettings.h"
+#include "settings/DesktopSettings.h"
 
 #include <cstdlib>
 #include <cstring>

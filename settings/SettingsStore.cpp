@@ -1,4 +1,4 @@
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
 
