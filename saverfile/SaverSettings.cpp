@@ -25,11 +25,11 @@ void ReadSaverKeys(SaverContent& program)
     program.invertImage = effects.invert;
 }
 
-bool WriteEffectKeys(const SaverContent& program)
+platform::Result<void> WriteEffectKeys(const SaverContent& program)
 {
     // A generated saver's effects are fixed in its own file; its section never holds them.
     if (program.saverKind == SaverKind::GeneratedSaver)
-        return true;
+        return {};
     return WriteEffectKeys(program.settingsSection, program.enabledEffects());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/Result.h"
 #include "saverfile/SaverContent.h"
 
 namespace vantrel {
@@ -17,6 +18,6 @@ void ReadSaverKeys(SaverContent& content);
 
 // The effect flags under the saver's section, then the flush; the master saver only (a
 // generated saver writes nothing and that is no failure).
-bool WriteEffectKeys(const SaverContent& content);
+platform::Result<void> WriteEffectKeys(const SaverContent& content);
 
 }

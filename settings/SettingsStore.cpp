@@ -31,6 +31,26 @@ bool writeSectionFlag(const std::string& section, const char* key, bool on)
     return platform::WritePrivateProfileString(section.c_str(), key, on ? "1" : "0", SettingsFile);
 }
 
+// Where and why the last write or flush failed.
+platform::Error writeFailure()
+{
+    const platform::Profile& profile = platform::privateProfile(SettingsFile);
+    // A write refused before any flush: the names or value hold what the file cannot keep.
+    const std::string why = profile.problem().empty()
+        ? "the saver's description or the value holds a character the file cannot keep (a line break)"
+        : profile.problem();
+    return platform::Error::withMessage(profile.path() + ": " + why);
+}
+
+// The flush, tried whatever the writes before it did, then the writes' own outcome.
+platform::Result<void> flushAfter(bool written)
+{
+    TRY(FlushProfile());
+    if (!written)
+        return writeFailure();
+    return {};
+}
+
 // A value read as 0 switches the effect off; nothing here switches one on.
 void readEffectKey(const std::string& section, const char* key, bool& flag)
 {
@@ -60,41 +80,35 @@ void ReadEffectKeys(const std::string& section, EffectSet& effects)
     readEffectKey(section, InvertKey, effects.invert);
 }
 
-bool FlushProfile() { return platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile); }
+platform::Result<void> FlushProfile()
+{
+    if (!platform::WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile))
+        return writeFailure();
+    return {};
+}
 
 int ReadProtection(const std::string& section) { return readSectionInt(section, ProtectedKey, 0); }
 
-bool WriteEffectKeys(const std::string& section, const EffectSet& effects)
+platform::Result<void> WriteEffectKeys(const std::string& section, const EffectSet& effects)
 {
     // Every key is tried, and the flush, whatever an earlier one did.
     bool stored = writeSectionFlag(section, FlipKey, effects.flip);
     stored &= writeSectionFlag(section, TwirlKey, effects.twirl);
     stored &= writeSectionFlag(section, InvertKey, effects.invert);
-    return FlushProfile() && stored;
+    return flushAfter(stored);
 }
 
-bool WriteProtection(const std::string& section, bool isProtected)
+platform::Result<void> WriteProtection(const std::string& section, bool isProtected)
 {
-    const bool stored = writeSectionFlag(section, ProtectedKey, isProtected);
-    return FlushProfile() && stored;
+    return flushAfter(writeSectionFlag(section, ProtectedKey, isProtected));
 }
 
-std::string TakeWriteFailure()
-{
-    platform::Profile& profile = platform::privateProfile(SettingsFile);
-    // A write refused before any flush: the names or value hold what the file cannot keep.
-    const std::string why = profile.problem().empty()
-        ? "the saver's description or the value holds a character the file cannot keep (a line break)"
-        : profile.problem();
-    profile.discardPendingWrites();
-    return profile.path() + ": " + why;
-}
+void ForgetUnstoredWrites() { platform::privateProfile(SettingsFile).discardPendingWrites(); }
 
-bool WritePassword(std::string_view code)
+platform::Result<void> WritePassword(std::string_view code)
 {
     const std::string value(code);
-    const bool stored = platform::WritePrivateProfileString(PasswordSectionWritten, PasswordKey, value.c_str(), SettingsFile);
-    return FlushProfile() && stored;
+    return flushAfter(platform::WritePrivateProfileString(PasswordSectionWritten, PasswordKey, value.c_str(), SettingsFile));
 }
 
 }

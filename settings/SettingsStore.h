@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EffectSet.h"
+#include "platform/system/Result.h"
 
 #include <cstddef>
 #include <string>
@@ -9,8 +10,9 @@
 namespace vantrel {
 
 // The keys this system keeps in CONTROL.INI. Integer keys are written as "1" or "0"; every writer ends with FlushProfile, so the file holds
-// what was written before anything else runs. Writers say whether the file took it all: false
-// when a write or the flush failed (the cache may still hold the new values).
+// what was written before anything else runs. A writer whose write or flush failed returns an
+// error that says, for a person, where and why ("/home/u/.config/vantrel/CONTROL.INI:
+// Permission denied"); the cache may still hold the new values.
 
 // The most characters of the Password entry that start-up reads back. A code has the length of
 // its password, so no password may be longer: its code would come back cut, and nobody could
@@ -31,25 +33,25 @@ std::string ReadPasswordCode();
 void ReadEffectKeys(const std::string& section, EffectSet& effects);
 
 // Writes the cached profile to the disk.
-bool FlushProfile();
+platform::Result<void> FlushProfile();
 
 // PWProtected of the saver's section, read anew from the file on every call; default 0.
 int ReadProtection(const std::string& section);
 
 // FlipImage, TwirlImage and InvertImage from the effect flags, then the flush.
-bool WriteEffectKeys(const std::string& section, const EffectSet& effects);
+platform::Result<void> WriteEffectKeys(const std::string& section, const EffectSet& effects);
 
 // PWProtected := "1" or "0" in the saver's section, then the flush. The in-memory password is
 // not touched.
-bool WriteProtection(const std::string& section, bool isProtected);
+platform::Result<void> WriteProtection(const std::string& section, bool isProtected);
 
 // The shared Password entry, written under "Screensaver" (an empty code stays as an empty
 // value), then the flush.
-bool WritePassword(std::string_view code);
+platform::Result<void> WritePassword(std::string_view code);
 
-// After a writer said false: where and why it failed, for a person ("/home/u/.config/vantrel/
-// CONTROL.INI: Permission denied"). The writes that were not stored are forgotten, so that no
-// later flush stores them behind the back of a user who was told they were not.
-std::string TakeWriteFailure();
+// After a writer failed and before the user is told: the writes that were not stored are
+// forgotten, so that no later flush stores them behind the back of a user who was told they
+// were not.
+void ForgetUnstoredWrites();
 
 }
