@@ -1,4 +1,4 @@
-#include "tools/vantrel-frames/FramePreview.h"
+#include "programs/vantrel-frames/FramePreview.h"
 #include "support/PictureFiles.h"
 #include "support/TestSupport.h"
 #include "unit/test_effect_support.h"

@@ -1,6 +1,6 @@
-#include "tools/vantrel-desktop/ScreenSaverPanel.h"
+#include "programs/vantrel-desktop/ScreenSaverPanel.h"
 
-#include "tools/vantrel-desktop/AutostartEntry.h"
+#include "programs/vantrel-desktop/AutostartEntry.h"
 
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/MessageBox.h"
