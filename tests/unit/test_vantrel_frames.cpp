@@ -158,7 +158,7 @@ TEST(VantrelFrames, MakesTheOutputFolderButNoParents)
 
 TEST(VantrelFrames, TheProgramRunsTheSame)
 {
-    const std::filesystem::path tool = std::filesystem::path(VANTREL_TOOLS_DIR) / "vantrel-frames";
+    const std::filesystem::path tool = std::filesystem::path(VANTREL_PROGRAMS_DIR) / "vantrel-frames";
     if (!std::filesystem::exists(tool))
         GTEST_SKIP() << "vantrel-frames is not built";
     TempDir dir;
