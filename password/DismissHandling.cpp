@@ -2,7 +2,7 @@
 
 #include "password/PasswordCode.h"
 #include "platform/dialogs/PromptDialog.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace vantrel {
 

@@ -45,7 +45,7 @@ protected:
         return testsupport::runProgram(tool, arguments, io.path(), {std::move(environment), fileSizeLimit});
     }
 
-    const fs::path tool = fs::path(VANTREL_TOOLS_DIR) / "vantrel-make";
+    const fs::path tool = fs::path(VANTREL_PROGRAMS_DIR) / "vantrel-make";
     TempDir pictures;
     const std::string picture = testsupport::writeSamplePicture(pictures / "sample.bmp");
     TempDir dir;

@@ -1,4 +1,4 @@
-#include "tools/vantrel-idle/IdleSource.h"
+#include "programs/vantrel-idle/IdleSource.h"
 
 #include "platform/desktop/ServerScreenSaver.h"
 #include "platform/wayland/IdleWatch.h"

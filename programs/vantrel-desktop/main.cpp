@@ -1,5 +1,5 @@
 // vantrel-desktop: the desktop's Screen Saver panel.
-#include "tools/vantrel-desktop/ScreenSaverPanel.h"
+#include "programs/vantrel-desktop/ScreenSaverPanel.h"
 
 #include "core/ProgramAnswers.h"
 #include "platform/system/ApplicationName.h"

@@ -1,4 +1,4 @@
-#include "tools/vantrel-make/MakeCommandLine.h"
+#include "programs/vantrel-make/MakeCommandLine.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "tools/vantrel-idle/IdleWatcher.h"
+#include "programs/vantrel-idle/IdleWatcher.h"
 
-#include "tools/vantrel-idle/IdleSource.h"
+#include "programs/vantrel-idle/IdleSource.h"
 
 #include "platform/desktop/ScreenSaverService.h"
 #include "platform/system/TickCount.h"

@@ -1,6 +1,6 @@
 // vantrel-frames [--background R,G,B] [--fit] PICTURE OUTDIR: writes every effect frame of a picture.
 
-#include "tools/vantrel-frames/FramePreview.h"
+#include "programs/vantrel-frames/FramePreview.h"
 
 #include <exception>
 #include <iostream>

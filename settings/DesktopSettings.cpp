@@ -1,4 +1,4 @@
-#include "saverfile/DesktopSettings.h"
+#include "settings/DesktopSettings.h"
 
 #include "platform/system/PrivateProfile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/vantrel-desktop/PanelPrograms.h"
-#include "tools/vantrel-desktop/SaverCatalog.h"
+#include "programs/vantrel-desktop/PanelPrograms.h"
+#include "programs/vantrel-desktop/SaverCatalog.h"
 
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/ChildProcess.h"

@@ -1,4 +1,4 @@
-#include "tools/vantrel-make/PictureCheck.h"
+#include "programs/vantrel-make/PictureCheck.h"
 
 #include "image/ImageLoader.h"
 #include "image/PaletteBuffer.h"

@@ -3,7 +3,7 @@
 Windows bitmap files with a 40-byte info header, 4 bits per pixel, uncompressed,
 16 colours, pixel rows right after the colour table, and the expected sizes.
 
-    python3 tools/art/check_pictures.py [folder]
+    python3 resources/art/check_pictures.py [folder]
 """
 
 import os

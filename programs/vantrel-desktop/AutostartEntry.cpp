@@ -1,4 +1,4 @@
-#include "tools/vantrel-desktop/AutostartEntry.h"
+#include "programs/vantrel-desktop/AutostartEntry.h"
 
 #include "platform/system/File.h"
 #include "platform/system/WindowsDirectory.h"

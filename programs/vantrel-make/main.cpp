@@ -1,7 +1,7 @@
 // vantrel-make: writes a new saver file from a picture, without the configuration dialog.
-#include "tools/vantrel-make/MakeCommandLine.h"
-#include "tools/vantrel-make/MasterLocation.h"
-#include "tools/vantrel-make/PictureCheck.h"
+#include "programs/vantrel-make/MakeCommandLine.h"
+#include "programs/vantrel-make/MasterLocation.h"
+#include "programs/vantrel-make/PictureCheck.h"
 
 #include "core/ProgramAnswers.h"
 #include "image/ChosenPicture.h"

@@ -1,4 +1,4 @@
-#include "tools/vantrel-desktop/SaverCatalog.h"
+#include "programs/vantrel-desktop/SaverCatalog.h"
 
 #include "saverfile/SaverDescription.h"
 

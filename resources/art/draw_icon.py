@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws Vantrel's application icon as an SVG and as PNGs for the hicolor theme.
 
-    python3 tools/art/draw_icon.py [output-folder]
+    python3 resources/art/draw_icon.py [output-folder]
 
 Writes scalable/org.vantrel.Vantrel.svg, 48x48/org.vantrel.Vantrel.png and
 256x256/org.vantrel.Vantrel.png into packaging/icons/ unless another folder is given.

@@ -1,6 +1,6 @@
-#include "tools/vantrel-desktop/ScreenSaverPanel.h"
+#include "programs/vantrel-desktop/ScreenSaverPanel.h"
 
-#include "tools/vantrel-desktop/AutostartEntry.h"
+#include "programs/vantrel-desktop/AutostartEntry.h"
 
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/MessageBox.h"
@@ -9,7 +9,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/system/TextCodec.h"
 #include "platform/system/WindowsDirectory.h"
-#include "saverfile/DesktopSettings.h"
+#include "settings/DesktopSettings.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // vantrel-idle: starts the chosen screen saver when the desktop has been idle.
-#include "tools/vantrel-idle/IdleSource.h"
-#include "tools/vantrel-idle/IdleWatcher.h"
-#include "tools/vantrel-idle/SessionCheck.h"
+#include "programs/vantrel-idle/IdleSource.h"
+#include "programs/vantrel-idle/IdleWatcher.h"
+#include "programs/vantrel-idle/SessionCheck.h"
 
 #include "core/ProgramAnswers.h"
 #include "platform/desktop/ScreenSaverService.h"

@@ -3,7 +3,7 @@
 #include "platform/events/DescriptorWatch.h"
 #include "platform/system/ChildProcess.h"
 #include "platform/system/DirectoryWatch.h"
-#include "saverfile/DesktopSettings.h"
+#include "settings/DesktopSettings.h"
 
 #include <cstdint>
 #include <memory>

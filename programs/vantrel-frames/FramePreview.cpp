@@ -1,4 +1,4 @@
-#include "tools/vantrel-frames/FramePreview.h"
+#include "programs/vantrel-frames/FramePreview.h"
 
 #include "core/ProgramAnswers.h"
 #include "effects/EffectFrameGenerator.h"

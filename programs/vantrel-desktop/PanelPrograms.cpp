@@ -1,4 +1,4 @@
-#include "tools/vantrel-desktop/PanelPrograms.h"
+#include "programs/vantrel-desktop/PanelPrograms.h"
 
 #include "platform/system/File.h"
 

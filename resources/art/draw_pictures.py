@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws Vantrel's pictures and writes them as 16-colour Windows bitmaps.
 
-    python3 tools/art/draw_pictures.py [output-folder]
+    python3 resources/art/draw_pictures.py [output-folder]
 
 Writes builtin.bmp (the master saver's own picture), LogoBitmap.bmp (the
 configuration dialog's logo), exclaim.bmp (the password prompt's warning icon)
@@ -12,7 +12,7 @@ sign are signed distance functions, so one set of glyphs serves every size, and
 their pixels are shaded as embossed metal lit from the upper left, with ordered
 dithering over one shared 16-colour palette. The output is deterministic (no
 clock, no unseeded randomness), so running the script again changes no bytes.
-Standard library only; tools/art/check_pictures.py checks the files it writes.
+Standard library only; resources/art/check_pictures.py checks the files it writes.
 """
 
 import math

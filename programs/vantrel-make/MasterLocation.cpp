@@ -1,4 +1,4 @@
-#include "tools/vantrel-make/MasterLocation.h"
+#include "programs/vantrel-make/MasterLocation.h"
 
 #include "platform/system/File.h"
 
