@@ -92,6 +92,13 @@ int main(int argc, char** argv)
             zwlr_virtual_pointer_v1_motion(pointer, now(), wl_fixed_from_int(std::atoi(argv[i + 1])),
                                            wl_fixed_from_int(std::atoi(argv[i + 2])));
             i += 2;
+        } else if (action == "hold" && i + 1 < argc) {
+            // The device stays plugged in meanwhile, as a real mouse is: clients keep their pointer.
+            const int seconds = std::atoi(argv[++i]);
+            for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+                wl_display_roundtrip(display);
+                usleep(100000);
+            }
         } else if (action == "click" || action == "press" || action == "release") {
             const std::uint32_t button = buttonNamed(i, argc, argv);
             if (action != "release") {
