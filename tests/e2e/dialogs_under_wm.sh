@@ -19,14 +19,17 @@ launch "$WORK/dialogs.scr" /c
 setup=$LAUNCHED
 wait_window "Screen Saver Setup" || fail "no setup dialog"
 owner=$(xdotool search --onlyvisible --name '^Screen Saver Setup$' | head -n1)
-sleep 0.3
-xprop -id "$owner" _NET_FRAME_EXTENTS | grep -q '= [0-9]*, [0-9]*, [1-9]' || fail "the setup dialog has no title bar"
+wait_until "xprop -id '$owner' _NET_FRAME_EXTENTS | grep -q '= [0-9]*, [0-9]*, [1-9]'" || fail "the setup dialog has no title bar"
+wait_focus "Screen Saver Setup" || true
 xdotool key Tab space            # "Password Protected" on, so Set Password is offered
 xdotool key alt+s
 wait_window "Change Password" || fail "Set Password opened no dialog"
 box=$(xdotool search --onlyvisible --name '^Change Password$' | head -n1)
-sleep 0.3
-[ "$(xprop -id "$box" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$owner")" ] || fail "the dialog is not transient for the setup dialog"
+# transient_for ID OWNER: the window is transient for OWNER.
+transient_for() { [ "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$2")" ]; }
+wait_until 'transient_for "$box" "$owner"' || fail "the dialog is not transient for the setup dialog"
+# What the window manager allows it shows once it has taken the window on.
+wait_until "xprop -id '$box' _NET_WM_ALLOWED_ACTIONS | grep -q '= '" || true
 # Openbox offers minimise for every window that has a title bar, whatever the window asks; it
 # then minimises the box with the window it belongs to, and brings both back together.
 forbidden="MAXIMIZE_HORZ MAXIMIZE_VERT"
@@ -36,14 +39,15 @@ for action in $forbidden; do
   case " $allowed " in *" $action "*) fail "the modal dialog may be $action'd: $allowed" ;; esac
 done
 xdotool windowminimize "$box" 2>/dev/null || true
-sleep 0.3
+# Openbox minimises it (with its owner); the others must leave it be, which only a while shows.
+if [ "$WM" = openbox ]; then wait_until '! viewable "$box" && ! viewable "$owner"' || true; else sleep 0.3; fi
 if ! viewable "$box"; then
   [ "$WM" = openbox ] || fail "the modal dialog was minimised"
   viewable "$owner" && fail "the modal dialog was minimised away from the window it blocks"
   wmctrl -i -a "$box"
-  sleep 0.3
-  viewable "$box" && viewable "$owner" || fail "the minimised dialog and its owner did not come back together"
+  wait_until 'viewable "$box" && viewable "$owner"' || fail "the minimised dialog and its owner did not come back together"
 fi
+wait_focus "Change Password" || true
 pass "$WM: the modal dialog is transient for its owner, never minimised apart from it, never maximised"
 
 # A mistyped confirmation: the message box comes up centred over the dialog that owns it.
@@ -51,21 +55,24 @@ xdotool type "one"
 xdotool key Tab
 xdotool type "two"
 xdotool key Return
-for i in $(seq 40); do
-  [ "$(window_count 'Change Password')" -ge 2 ] && break
-  sleep 0.05
-done
-message=$(xdotool search --onlyvisible --name '^Change Password$' | grep -vx "$box" | head -n1)
-[ -n "$message" ] || fail "no message box for the mistyped confirmation"
-sleep 0.3
-read -r bx by <<<"$(centre "$box")"
-read -r mx my <<<"$(centre "$message")"
-[ $(( (mx - bx) * (mx - bx) < 400 && (my - by) * (my - by) < 900 )) -eq 1 ] || fail "the message box at $mx,$my is not centred over its owner at $bx,$by"
-[ "$(xprop -id "$message" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$box")" ] || fail "the message box is not transient for its owner"
+wait_new_window "Change Password" "$box" || fail "no message box for the mistyped confirmation"
+message=$NEW_WINDOW
+# centred MESSAGE OWNER: the message box's middle is near its owner's (the window manager may
+# still be placing it when it first shows).
+centred() {
+  read -r bx by <<<"$(centre "$2")"
+  read -r mx my <<<"$(centre "$1")"
+  [ $(( (mx - bx) * (mx - bx) < 400 && (my - by) * (my - by) < 900 )) -eq 1 ]
+}
+wait_until 'centred "$message" "$box"' || fail "the message box at $mx,$my is not centred over its owner at $bx,$by"
+transient_for "$message" "$box" || fail "the message box is not transient for its owner"
+wait_focus "Change Password" || true
 xdotool key Return
-sleep 0.3
+wait_until '[ "$(window_count "Change Password")" -eq 1 ]' || fail "the message box did not close on Enter"
+wait_focus "Change Password" || true
 xdotool key Escape
-sleep 0.3
+wait_gone "Change Password" || fail "the change-password dialog did not close on Escape"
+wait_focus "Screen Saver Setup" || true
 xdotool key alt+o 2>/dev/null || true
-wait_exit "$setup" 3 || fail "the setup dialog did not close"
+wait_exit "$setup" 10 || fail "the setup dialog did not close"
 pass "$WM: the message box is centred over its owner and transient for it"

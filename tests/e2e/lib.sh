@@ -106,13 +106,16 @@ window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 # 50 ms and returns as soon as it holds, so a slow machine gets the whole timeout and a fast
 # one none of it. Each is false when the timeout (5 s unless told) passes first.
 
+# now_ms: the time in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
 # wait_until CONDITION [SECONDS]: until the shell command CONDITION succeeds.
 wait_until() {
   local condition="$1" seconds="${2:-5}" end
-  end=$(($(date +%s%N) / 1000000 + $(awk "BEGIN { print int($seconds * 1000) }")))
+  end=$(($(now_ms) + $(awk "BEGIN { print int($seconds * 1000) }")))
   while :; do
     if eval "$condition"; then return 0; fi
-    [ "$(($(date +%s%N) / 1000000))" -lt "$end" ] || return 1
+    [ "$(now_ms)" -lt "$end" ] || return 1
     sleep 0.05
   done
 }
@@ -143,6 +146,80 @@ wait_focus() { wait_until "[ \"\$(xdotool getwindowfocus getwindowname 2>/dev/nu
 # so that input goes to it and nowhere else.
 wait_grabbed() {
   wait_until "[ \"\$('$BUILD/tests/vantrel_xprobe' grab try)\" = 'keyboard already-grabbed pointer already-grabbed' ]" "${1:-5}"
+}
+
+# wait_new_window NAME OLD [SECONDS]: until a visible window with that exact title shows that is
+# not OLD (a prompt that went and came back is a new window); its ID in NEW_WINDOW.
+wait_new_window() {
+  wait_until "NEW_WINDOW=\$(xdotool search --onlyvisible --name '^$1\$' 2>/dev/null | grep -vx '$2' | head -n1) && [ -n \"\$NEW_WINDOW\" ]" "${3:-5}"
+}
+
+# two_moves X1 Y1 X2 Y2: two pointer movements the program sees apart. The pause is the point:
+# the toolkit folds movements that arrive together into one.
+two_moves() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+}
+
+# corners_show FILE X Y W H COLOUR: the four corners of that rectangle show "R,G,B", exactly or,
+# with TOLERANCE set, within it (as a display of fewer bits shows a colour).
+corners_show() {
+  local file="$1" x="$2" y="$3" w="$4" h="$5" colour="$6" xy
+  for xy in "$x $y" "$((x + w - 1)) $y" "$x $((y + h - 1))" "$((x + w - 1)) $((y + h - 1))"; do
+    # shellcheck disable=SC2086
+    near "$file" $xy "$colour" "${TOLERANCE:-0}" || return 1
+  done
+}
+
+# wait_corners FILE X Y W H COLOUR [SECONDS]: until a screenshot shows COLOUR at the corners.
+wait_corners() {
+  wait_shot "$1" "corners_show '$1' $2 $3 $4 $5 '$6'" "${7:-10}"
+}
+
+# start_host NAME W H X Y: a stand-in for a screen-saver host (a daemon's, a locker's, a preview
+# panel's window): a plain black top-level window. Its ID in HOST_ID, its rectangle in HOST_AREA
+# ("X Y W H"); host_do NAME sends it commands.
+start_host() {
+  local name="$1" fd
+  mkfifo "$WORK/$name.in"
+  exec {fd}<>"$WORK/$name.in"
+  eval "${name}_FD=$fd"
+  "$BUILD/tests/test_host_window" "$2" "$3" "$4" "$5" <&"$fd" >"$WORK/$name.out" 2>&1 &
+  PIDS+=("$!")
+  wait_file "$WORK/$name.out" 10 || true
+  HOST_ID=$(head -n1 "$WORK/$name.out")
+  HOST_AREA="$4 $5 $2 $3"
+  [ -n "$HOST_ID" ] || fail "the test host $name made no window: $(cat "$WORK/$name.out")"
+}
+
+# host_do NAME COMMAND...: a command to the host ("resize W H", "destroy", "quit"); returns once
+# the host has done it.
+host_do() {
+  local name="$1"; shift
+  local fd_var="${name}_FD" before
+  before=$(wc -l <"$WORK/$name.out")
+  echo "$*" >&"${!fd_var}"
+  wait_until "[ \"\$(wc -l <'$WORK/$name.out')\" -gt $before ]" 10 || fail "the test host $name did not do '$*'"
+}
+
+# start_hosted_saver SHOT COLOUR CMD...: launches CMD (a saver told to draw in the last host's
+# window) and waits until the host's corners show COLOUR, the screenshot in SHOT; false when
+# they never do. The saver's pid in LAUNCHED.
+start_hosted_saver() {
+  local shot="$1" colour="$2"
+  shift 2
+  launch "$@"
+  # shellcheck disable=SC2086
+  wait_corners "$shot" $HOST_AREA "$colour"
+}
+
+# end_with_signal PID WHAT [SIGNAL]: the signal (TERM unless told) ends the program with 0.
+end_with_signal() {
+  local pid="$1" what="$2" signal="${3:-TERM}"
+  kill -"$signal" "$pid"
+  wait_exit "$pid" 10 || fail "SIG$signal did not end $what"
+  [ "$EXIT_CODE" -eq 0 ] || fail "$what exited with $EXIT_CODE after SIG$signal"
 }
 
 # wait_exit PID SECONDS: waits for the process to end; its exit code in EXIT_CODE.
@@ -179,11 +256,11 @@ near() {
 }
 
 # count_near FILE COLOUR [FUZZ] [WxH+X+Y]: how many pixels (of that area) lie within FUZZ (3%
-# unless told) of "R,G,B".
+# unless told) of "R,G,B". (The precision keeps a count of a million or more out of exponent form.)
 count_near() {
   local crop=()
   [ -n "${4:-}" ] && crop=(-crop "$4" +repage)
-  convert "$1" "${crop[@]}" -alpha off -fuzz "${3:-3%}" -transparent "rgb($2)" -alpha extract -negate \
+  convert "$1" "${crop[@]}" -precision 16 -alpha off -fuzz "${3:-3%}" -transparent "rgb($2)" -alpha extract -negate \
     -format '%[fx:round(w*h*mean)]' info:
 }
 
@@ -231,7 +308,7 @@ XPROBE="$BUILD/tests/vantrel_xprobe"
 not_colour() {
   local crop=()
   [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
-  convert "$1" "${crop[@]}" -fill white -opaque "rgb($2)" -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
+  convert "$1" "${crop[@]}" -precision 16 -fill white -opaque "rgb($2)" -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
 }
 
 # viewable ID: true when the window is mapped and all its ancestors are.

@@ -26,15 +26,19 @@ xdotool mousemove 10 10
 launch "$WORK/sunset.scr"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window at depth $DEPTH: $(cat "$LAUNCH_LOG")"
-sleep 1
-alive "$saver" || fail "the saver ended at once at depth $DEPTH: $(cat "$LAUNCH_LOG")"
 id=$(xdotool search --onlyvisible --name '^Vantrel$' | head -n1)
 xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || fail "the saver window is managed"
 [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')" = "800x600" ] || fail "the saver window does not cover the screen"
 # Taken at once on a quiet machine; a busy one may see it a moment later.
-wait_until '[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ]' 5 ||
-  fail "the saver does not hold the input"
-screenshot "$WORK/full.png"
+wait_grabbed || fail "the saver does not hold the input"
+# full_shows FILE: all the checks below can look: the background, the picture and, on 8 bits,
+# the notice (which may come after the picture).
+full_shows() {
+  TOLERANCE=8 corners_show "$1" 0 0 800 600 "$BACKGROUND" && picture_shows "$1" &&
+    { [ "$DEPTH" -gt 8 ] || [ "$(count_near "$1" 255,255,255 3% 800x60+0+0)" -gt 100 ]; }
+}
+wait_shot "$WORK/full.png" 'full_shows "$WORK/full.png"' 10 || true
+alive "$saver" || fail "the saver ended at once at depth $DEPTH: $(cat "$LAUNCH_LOG")"
 for xy in "0 0" "799 0" "0 599" "799 599" "400 0" "0 300"; do
   near "$WORK/full.png" $xy "$BACKGROUND" || fail "pixel $xy is $(pixel "$WORK/full.png" $xy), not the background"
 done
@@ -49,40 +53,29 @@ fi
 pass "depth $DEPTH, full screen: override-redirect, covers the screen, holds the input, shows the picture"
 
 # It keeps going: the picture moves, and a key ends it with 0.
-sleep 1
-screenshot "$WORK/later.png"
+wait_shot "$WORK/later.png" 'differs "$WORK/full.png" "$WORK/later.png"' || true
 alive "$saver" || fail "the saver ended by itself"
 differs "$WORK/full.png" "$WORK/later.png" || fail "the picture does not move"
 picture_shows "$WORK/later.png" || fail "the picture went"
 xdotool key a
-wait_exit "$saver" 2 || fail "the saver did not end on a key"
+wait_exit "$saver" 10 || fail "the saver did not end on a key"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after a key"
 pass "depth $DEPTH, full screen: keeps moving the picture, ends on a key with 0"
 
 # In a host window of the screen's depth: the background edge to edge and the picture inside it,
 # nothing outside; the host's end ends it.
-exec {host_in}<> <(:)
-"$BUILD/tests/test_host_window" 400 300 50 50 <&"$host_in" >"$WORK/host.out" 2>&1 &
-PIDS+=("$!")
-for i in $(seq 100); do [ -s "$WORK/host.out" ] && break; sleep 0.05; done
-host=$(head -n1 "$WORK/host.out")
-[ -n "$host" ] || fail "the test host made no window"
+start_host host 400 300 50 50
+host=$HOST_ID
 [ "$(xwininfo -id "$host" | awk '/Depth:/ { print $2 }')" = "$DEPTH" ] || fail "the test host is not of depth $DEPTH"
-launch "$WORK/sunset.scr" --window-id "$host"
+TOLERANCE=8 start_hosted_saver "$WORK/host.png" "$BACKGROUND" "$WORK/sunset.scr" --window-id "$host" || true
 saver=$LAUNCHED
-for i in $(seq 40); do
-  screenshot "$WORK/host.png"
-  near "$WORK/host.png" 50 50 "$BACKGROUND" && near "$WORK/host.png" 449 349 "$BACKGROUND" && break
-  sleep 0.1
-done
 for xy in "50 50" "449 50" "50 349" "449 349"; do
   near "$WORK/host.png" $xy "$BACKGROUND" || fail "host pixel $xy is $(pixel "$WORK/host.png" $xy): $(cat "$LAUNCH_LOG")"
 done
 [ "$(pixel "$WORK/host.png" 49 49)" = "0,0,0" ] || fail "the saver drew outside the host window"
 picture_shows "$WORK/host.png" 400x300+50+50 || fail "no picture inside the host window at depth $DEPTH"
-sleep 1
+# It has gone on drawing for a while.
+wait_shot "$WORK/host-later.png" 'differs "$WORK/host.png" "$WORK/host-later.png"' || true
 alive "$saver" || fail "the saver in the host window ended by itself"
-kill -TERM "$saver"
-wait_exit "$saver" 2 || fail "SIGTERM did not end the saver in the host window"
-[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after SIGTERM in the host window"
+end_with_signal "$saver" "the saver in the host window"
 pass "depth $DEPTH, host window: fills it with the background and the picture, ends with 0"

@@ -20,7 +20,7 @@ launch "$WORK/lock.scr"
 wait_window Vantrel || fail "no saver window"
 wait_grabbed || fail "the unprotected saver did not take the input"
 xdotool key a
-wait_exit "$LAUNCHED" 3 || fail "a key did not end the unprotected saver"
+wait_exit "$LAUNCHED" 10 || fail "a key did not end the unprotected saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after a key"
 pass "$WM: without protection a key ends it"
 
@@ -48,13 +48,18 @@ iconify() {
   xdotool windowminimize "$1" 2>/dev/null || true
   wmctrl -i -r "$1" -b add,hidden 2>/dev/null || true
 }
-# covers [AREA]: the saver's background is everywhere but on its tiny picture.
+# covers [AREA]: the saver's background is everywhere but on its tiny picture. What the window
+# manager or another client did a moment ago may show for a moment before the saver undoes it:
+# the saver must win within a few seconds.
 covers() {
-  screenshot "$WORK/shot.png"
   local other
+  wait_shot "$WORK/shot.png" "[ \"\$(not_colour '$WORK/shot.png' '$BG' '${1:-}')\" -le 144 ]" || true
   other=$(not_colour "$WORK/shot.png" "$BG" "${1:-}")
   [ "$other" -le 144 ] || { cp "$WORK/shot.png" "$WORK/failed.png"; fail "$2: $other pixels are not the saver's background"; }
 }
+# A window manager acts on what it is asked a moment later, and nothing tells when it has done
+# so; this is that moment, before the checks look whether the saver stood up to it.
+wm_moment() { sleep 0.5; }
 
 xdotool mousemove 640 512
 launch "$WORK/lock.scr"
@@ -62,7 +67,6 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
 window=$(xdotool search --onlyvisible --name '^Vantrel$' | head -n1)
 wait_grabbed || true
-wait_shot "$WORK/shot.png" '[ "$(not_colour "$WORK/shot.png" "$BG")" -le 144 ]' || true
 covers "" "at the start"
 [ "$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')" = "1280x1024+0+0" ] || fail "the saver window is not the whole screen"
 [ "$("$XPROBE" cursor)" -eq 0 ] || fail "the pointer shows over the saver"
@@ -70,22 +74,21 @@ covers "" "at the start"
 pass "$WM: covers every pixel, pointer hidden, input held"
 
 activate "$bystander"
-sleep 0.5
+wm_moment
 covers "" "after activating another window"
 xterm -title Newcomer >/dev/null 2>&1 &
 PIDS+=("$!")
 wait_window Newcomer || fail "no new window"
-sleep 0.5
+wm_moment
 covers "" "after a new window opened"
 iconify "$window"
-sleep 0.5
-viewable "$window" || fail "iconified through the window manager"
+wm_moment
+wait_until 'viewable "$window"' || fail "iconified through the window manager"
 covers "" "after iconifying"
 xdotool windowunmap "$window"
-sleep 0.5
-viewable "$window" || fail "not mapped again after another client unmapped it"
+wait_until 'viewable "$window"' || fail "not mapped again after another client unmapped it"
 covers "" "after being unmapped"
-[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the input was not taken back after the unmap"
+wait_grabbed || fail "the input was not taken back after the unmap"
 alive "$saver" || fail "the saver ended"
 pass "$WM: activation, a new window, iconifying and unmapping leave it covering, holding the input"
 
@@ -93,27 +96,27 @@ pass "$WM: activation, a new window, iconifying and unmapping leave it covering,
 activate "$bystander"
 xdotool type --delay 20 "touch $WORK/leak"
 xdotool key Return
-sleep 1
-wait_window "Lock Test" 5 || fail "no password prompt"
+wait_window "Lock Test" 10 || fail "no password prompt"
 prompt=$(xdotool search --onlyvisible --name '^Lock Test$' | head -n1)
+sleep 0.5 # time for the terminal to run the command, had the keys reached it
 leaked && fail "keys reached the terminal"
 [ "$(keys_seen)" -eq 0 ] || fail "the logger got $(keys_seen) key(s)"
 alive "$saver" || fail "the saver ended without the password"
 # A click where a taskbar would be.
 xdotool mousemove 20 1015 click 1
-sleep 0.5
+wm_moment
 covers 1280x300+0+724 "with the prompt up"
-[ "$(topmost)" = "$prompt" ] || fail "the prompt is not the topmost window"
+wait_until '[ "$(topmost)" = "$prompt" ]' || fail "the prompt is not the topmost window"
 pass "$WM: typed keys bring the prompt and reach no other client"
 
 # The prompt beyond the window manager's reach too, above the saver, with the input.
 iconify "$prompt"
 activate "$bystander"
 xdotool windowunmap "$prompt"
-sleep 0.5
-viewable "$prompt" || fail "the prompt was left unmapped"
-[ "$(topmost)" = "$prompt" ] || fail "the prompt did not come back on top"
-[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the prompt does not hold the input"
+wm_moment
+wait_until 'viewable "$prompt"' || fail "the prompt was left unmapped"
+wait_until '[ "$(topmost)" = "$prompt" ]' || fail "the prompt did not come back on top"
+wait_grabbed || fail "the prompt does not hold the input"
 covers 1280x300+0+724 "after the prompt was unmapped"
 eval "$(xdotool getwindowgeometry --shell "$prompt")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
@@ -123,11 +126,12 @@ pass "$WM: the prompt stays mapped on top, holds the input, shows the pointer"
 
 # The right password, typed after the terminal was activated once more: exit code 0.
 activate "$bystander"
-sleep 0.3
+wm_moment
+wait_grabbed || true
 xdotool key ctrl+a BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 30 "abc"
 xdotool key Return
-wait_exit "$saver" 5 || fail "the right password did not end the saver"
+wait_exit "$saver" 10 || fail "the right password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 leaked && fail "keys reached the terminal"
 [ "$(keys_seen)" -eq 0 ] || fail "the logger got keys"

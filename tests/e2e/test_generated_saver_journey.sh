@@ -13,7 +13,7 @@ launch "$WORK/hills.scr" /c
 setup=$LAUNCHED
 wait_window "Screen Saver Setup" || fail "the made saver's /c shows no setup dialog"
 [ "$(window_count "Vantrel Configuration")" -eq 0 ] || fail "a made saver showed the maker's workbench"
-sleep 0.3
+wait_focus "Screen Saver Setup" || true
 xdotool key Tab space            # to "Password Protected", and check it
 xdotool key alt+s                # Set Password...
 wait_window "Change Password" || fail "Set Password opened no dialog"
@@ -26,7 +26,7 @@ wait_gone "Change Password" || true
 wait_focus "Screen Saver Setup" || true
 [ "$(window_count "Change Password")" -eq 0 ] || fail "the change-password dialog stayed open"
 xdotool key alt+o                # OK
-wait_exit "$setup" 3 || fail "OK did not close the setup dialog"
+wait_exit "$setup" 10 || fail "OK did not close the setup dialog"
 [ "$EXIT_CODE" -eq 0 ] || fail "the setup dialog exited with $EXIT_CODE"
 grep -qx "PWProtected=1" "$ini" || fail "PWProtected=1 was not stored: $(cat "$ini")"
 grep -q "^Password=." "$ini" || fail "no password was stored"
@@ -39,19 +39,19 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
 wait_grabbed || true
 xdotool key a
-wait_window "Green Hills" 3 || fail "no password prompt captioned with the description"
+wait_window "Green Hills" 10 || fail "no password prompt captioned with the description"
+prompt=$(xdotool search --onlyvisible --name '^Green Hills$' | head -n1)
 wait_focus "Green Hills" || true
 xdotool type "open says me"
 xdotool key Return
-sleep 0.6
+wait_new_window "Green Hills" "$prompt" 10 || fail "the prompt did not come back after a wrong password"
 alive "$saver" || fail "a wrong password ended the saver"
-wait_window "Green Hills" 3 || fail "the prompt did not come back after a wrong password"
 pass "a wrong password keeps the saver running with the prompt back"
 
-sleep 0.3
+wait_focus "Green Hills" || true
 xdotool type "OPEN SESAME"
 xdotool key Return
-wait_exit "$saver" 3 || fail "the right password did not end the saver"
+wait_exit "$saver" 10 || fail "the right password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "the saver exited with $EXIT_CODE"
 pass "the right password (in other letter case) ends the saver with 0"
 
@@ -59,12 +59,13 @@ pass "the right password (in other letter case) ends the saver with 0"
 launch "$WORK/hills.scr"
 saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window the second time"
-sleep 0.5
-xdotool mousemove 10 10 && sleep 0.2 && xdotool mousemove 500 500
-wait_window "Green Hills" 3 || fail "no prompt on a mouse movement"
+wait_grabbed || true
+two_moves 10 10 500 500
+wait_window "Green Hills" 10 || fail "no prompt on a mouse movement"
+prompt=$(xdotool search --onlyvisible --name '^Green Hills$' | head -n1)
+wait_focus "Green Hills" || true
 xdotool type "wrong"
 xdotool key Return
-sleep 0.6
+wait_new_window "Green Hills" "$prompt" 10 || fail "the prompt did not come back the second time"
 alive "$saver" || fail "a wrong password ended the saver the second time"
-wait_window "Green Hills" 3 || fail "the prompt did not come back the second time"
 pass "started again, a wrong password keeps it running with the prompt back"

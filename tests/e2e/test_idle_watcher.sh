@@ -41,7 +41,7 @@ stays_away() { # SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every 
   local i
   for i in $(seq "$1"); do
     [ -n "${2:-}" ] && $2
-    sleep 1
+    sleep 1 # the time in which none may come is the point
     [ -z "$(saver_pid)" ] || return 1
   done
 }
@@ -215,8 +215,8 @@ chmod +x "$win/quits.scr"
 set_settings 1 2 "$win/quits.scr"
 wait_until 'xset q | grep -Eq "timeout: +2 "' 10 || true
 end_saver
-wait_until 'grep -q "quits.scr" "$watcher_log"' || true
-sleep 0.5
+wait_until 'grep -q "quits.scr" "$watcher_log"' 10 || true
+wait_until '[ "$(get_active)" = "(false,)" ]' || true
 said=$(grep "quits.scr" "$watcher_log" || true)
 [ "$said" = "vantrel-idle: the screen saver $win/quits.scr exited at once without covering the screen" ] \
   || fail "for a saver that exits at once the watcher said: $said"

@@ -35,27 +35,31 @@ set_settings() { # ACTIVE SECONDS SAVER
 set_settings 1 2 "$win/records.scr"
 
 runs() { wc -l <"$WL_HOME/runs" 2>/dev/null || echo 0; }
-wiggle() { wl_pointer by 3 0 by -3 0; }
+# The last input's time, for the checks that no saver comes within a second of it.
+wiggle() { wl_pointer by 3 0 by -3 0; LAST_INPUT=$(now_ms); }
 saver_pid() { pgrep -P "$watcher" || true; }
-wait_saver() { # SECONDS: a saver the watcher started runs within them
-  local i
-  for i in $(seq $(($1 * 20))); do [ -n "$(saver_pid)" ] && return 0; sleep 0.05; done
-  return 1
-}
+wait_saver() { wait_until '[ -n "$(saver_pid)" ]' "$1"; } # SECONDS: a saver the watcher started runs within them
 stays_away() { # HALF-SECONDS [ACTION]: no saver starts meanwhile; ACTION runs every half second
   local i
   for i in $(seq "$1"); do
     [ -n "${2:-}" ] && $2
-    sleep 0.5
+    sleep 0.5 # the time in which none may come is the point
     [ -z "$(saver_pid)" ] || return 1
   done
+}
+# quiet_after_input: no saver starts within 1 s of the last input (with a delay of 2 s). Counted
+# from the input itself, so a busy machine's slow steps never take the check past the delay.
+quiet_after_input() {
+  while [ "$(now_ms)" -lt $((LAST_INPUT + 1000)) ]; do
+    [ -z "$(saver_pid)" ] || return 1
+    sleep 0.05
+  done
+  [ -z "$(saver_pid)" ]
 }
 end_saver() { # as a user's input ends it
   wiggle
   touch "$WL_HOME/end-saver"
-  local i
-  for i in $(seq 60); do [ -z "$(saver_pid)" ] && return 0; sleep 0.05; done
-  fail "the saver did not end"
+  wait_until '[ -z "$(saver_pid)" ]' || fail "the saver did not end"
 }
 get_active() {
   session gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
@@ -65,7 +69,7 @@ get_active() {
 wl_launch "$SWAY_DISPLAY" DBUS_SESSION_BUS_ADDRESS="$bus" VANTREL_WINDOWS_DIR="$win" "$BUILD/programs/vantrel-idle"
 watcher=$LAUNCHED
 watcher_log=$LAUNCH_LOG
-for i in $(seq 200); do [ -n "$(get_active)" ] && break; alive "$watcher" || break; sleep 0.05; done
+wait_until '[ -n "$(get_active)" ] || ! alive "$watcher"' 10 || true
 [ "$(get_active)" = "(false,)" ] || fail "the watcher does not serve the bus: $(cat "$watcher_log")"
 
 set +e
@@ -76,24 +80,24 @@ set -e
 pass "a second watcher of the same compositor refuses: $second"
 
 stays_away 3 wiggle || fail "a saver started while the pointer moved"
-stays_away 2 || fail "a saver started within 1 s of the last input, with a delay of 2 s"
+quiet_after_input || fail "a saver started within 1 s of the last input, with a delay of 2 s"
 wait_saver 3 || fail "no saver started after 2 s of no input: $(cat "$watcher_log")"
 [ "$(runs)" -eq 1 ] || fail "the saver ran $(runs) times"
 [ "$(get_active)" = "(true,)" ] || fail "GetActive answered $(get_active) while the saver runs"
 pass "after 2 s of no input the chosen saver runs, and the bus says it is active"
 
 end_saver
-stays_away 2 || fail "the saver came back at once after input ended it"
+quiet_after_input || fail "the saver came back at once after input ended it"
 wait_saver 3 || fail "the saver did not come back 2 s after it ended"
 [ "$(runs)" -eq 2 ] || fail "the saver ran $(runs) times"
 pass "input ends it; 2 s later it comes again"
 
 # A saver that ends with no input to end it leaves the desktop idle: no new run until input.
 # (Sooner than 3 s it would count as one that never came up.)
-sleep 3
+sleep 3 # how long the saver runs is what is tested here
 touch "$WL_HOME/end-saver"
-for i in $(seq 60); do [ -z "$(saver_pid)" ] && break; sleep 0.05; done
-for i in $(seq 60); do grep -q "ended with no input to end it" "$watcher_log" && break; sleep 0.05; done
+wait_until '[ -z "$(saver_pid)" ]' || true
+wait_until 'grep -q "ended with no input to end it" "$watcher_log"' || true
 grep -q "vantrel-idle: the screen saver $win/records.scr ended with no input to end it; the screen is uncovered" "$watcher_log" \
   || fail "a saver that ended by itself was not reported: $(cat "$watcher_log")"
 stays_away 6 || fail "the saver came back with no input since it ended by itself"

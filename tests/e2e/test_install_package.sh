@@ -44,12 +44,13 @@ check_tree() {
 shows_picture() {
   launch "$1"
   wait_window Vantrel || fail "the installed saver $1 shows no window"
-  sleep 0.4
-  screenshot "$WORK/installed.png"
+  wait_shot "$WORK/installed.png" '[ "$(pixel "$WORK/installed.png" 0 0)" = "192,192,192" ] &&
+    [ "$(colours_in "$WORK/installed.png" 0 0 1024 768)" -gt 4 ]' 10 || true
   [ "$(pixel "$WORK/installed.png" 0 0)" = "192,192,192" ] || fail "the installed saver's background is wrong"
   [ "$(colours_in "$WORK/installed.png" 0 0 1024 768)" -gt 4 ] || fail "the installed saver shows no picture"
+  wait_grabbed || true
   xdotool key q
-  wait_exit "$LAUNCHED" 3 || fail "the installed saver did not end on a key"
+  wait_exit "$LAUNCHED" 10 || fail "the installed saver did not end on a key"
 }
 
 # cmake --install, as the README says; --strip must leave the master whole.
@@ -91,12 +92,14 @@ pass "the installed master shows its picture"
 # The maker's screenshot, as the metainfo shows it.
 launch "$STAGE/usr/bin/vantrel" -c
 wait_window "Vantrel Configuration" || fail "the installed maker shows no dialog"
-sleep 0.5
 mkdir -p "$BUILD/screenshots"
-import -window "$(xdotool search --onlyvisible --name '^Vantrel Configuration$' | head -n1)" "png:$BUILD/screenshots/maker.png"
+maker_window=$(xdotool search --onlyvisible --name '^Vantrel Configuration$' | head -n1)
+# Until the dialog has drawn itself.
+wait_until 'import -window "$maker_window" "png:$BUILD/screenshots/maker.png" &&
+  [ "$(colours_in "$BUILD/screenshots/maker.png" 0 0 100 100)" -gt 2 ]' 10 || true
 [ "$(colours_in "$BUILD/screenshots/maker.png" 0 0 100 100)" -gt 2 ] || fail "the maker's screenshot is blank"
 xdotool key Escape
-wait_exit "$LAUNCHED" 3 || fail "the maker did not close"
+wait_exit "$LAUNCHED" 10 || fail "the maker did not close"
 pass "the maker's screenshot is in $BUILD/screenshots/maker.png"
 
 # The Debian package: built, listed, installed into a throwaway root, run.

@@ -29,7 +29,7 @@ protect 1
 "$XPROBE" grab hold 60 keyboard >"$WORK/holder.log" 2>&1 &
 holder=$!
 PIDS+=("$holder")
-for i in $(seq 100); do grep -q '^keyboard' "$WORK/holder.log" && break; sleep 0.05; done
+wait_until 'grep -q "^keyboard" "$WORK/holder.log"' || true
 grep -q '^keyboard grabbed' "$WORK/holder.log" || fail "the helper could not grab the keyboard"
 keys_held() { grep -c '^key ' "$WORK/holder.log" || true; }
 
@@ -37,25 +37,22 @@ xdotool mousemove 512 384
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
-sleep 0.7
-screenshot "$WORK/held.png"
+wait_shot "$WORK/held.png" 'has_text "$WORK/held.png" $KEYBOARD_LINE' 10 || true
 has_text "$WORK/held.png" $KEYBOARD_LINE || fail "no notice that another program holds the keyboard"
 blank "$WORK/held.png" $BREAK_LINE || fail "a warning about grab-breaking keys the keymap does not have"
 pass "the saver says on its screen that another program holds the keyboard"
 
 # The pointer still reaches the saver: a movement brings the prompt, which takes no keys. The
 # right password typed now goes to the other program; the saver runs on.
-xdotool mousemove 600 450
-sleep 0.2
-xdotool mousemove 620 470
-wait_window "Vantrel 1.5" 5 || fail "no password prompt after a movement"
+two_moves 600 450 620 470
+wait_window "Vantrel 1.5" 10 || fail "no password prompt after a movement"
 prompt=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
-sleep 0.3
+wait_until 'viewable "$prompt"' || true
 xdotool type --delay 30 "abc"
 xdotool key Return
-sleep 1
+wait_until '[ "$(keys_held)" -ge 4 ]' || fail "the keys did not reach the program holding the keyboard ($(keys_held))"
+sleep 0.5 # a moment in which the saver, had it got the password, would end
 alive "$saver" || fail "the password typed while another program held the keyboard ended the saver"
-[ "$(keys_held)" -ge 4 ] || fail "the keys did not reach the program holding the keyboard ($(keys_held))"
 screenshot "$WORK/held-prompt.png"
 has_text "$WORK/held-prompt.png" $KEYBOARD_LINE || fail "the notice went while the keyboard is still held elsewhere"
 [ "$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)" = "$prompt" ] || fail "the prompt went away"
@@ -66,18 +63,20 @@ pass "keys typed meanwhile reach no prompt, and the notice stays"
 held_before=$(keys_held)
 kill "$holder"
 wait "$holder" 2>/dev/null || true
-sleep 1
-[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the saver did not take the keyboard back"
-screenshot "$WORK/released.png"
-blank "$WORK/released.png" $KEYBOARD_LINE || fail "the notice stayed after the keyboard came back"
+wait_grabbed 10 || fail "the saver did not take the keyboard back"
 eval "$(xdotool getwindowgeometry --shell "$prompt")"
-for shot in held-prompt released; do
-  convert "$WORK/$shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$WORK/$shot-box.png"
-done
+# prompt_box SHOT: the prompt's part of the screenshot, in SHOT-box.png.
+prompt_box() { convert "$WORK/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$WORK/$1-box.png"; }
+prompt_box held-prompt
+# Until the notice has gone and the prompt is drawn anew, taking keys.
+wait_shot "$WORK/released.png" 'blank "$WORK/released.png" $KEYBOARD_LINE && prompt_box released &&
+  differs "$WORK/held-prompt-box.png" "$WORK/released-box.png"' || true
+blank "$WORK/released.png" $KEYBOARD_LINE || fail "the notice stayed after the keyboard came back"
+prompt_box released
 differs "$WORK/held-prompt-box.png" "$WORK/released-box.png" || fail "the prompt looks the same taking keys as refusing them"
 xdotool type --delay 30 "abc"
 xdotool key Return
-wait_exit "$saver" 5 || fail "the right password did not end the saver once the keyboard was back"
+wait_exit "$saver" 10 || fail "the right password did not end the saver once the keyboard was back"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the right password"
 pass "once the keyboard is back the prompt takes the password and the saver ends with 0"
 
@@ -87,8 +86,7 @@ xdotool mousemove 512 384
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
-sleep 0.7
-screenshot "$WORK/breakable.png"
+wait_shot "$WORK/breakable.png" 'has_text "$WORK/breakable.png" $BREAK_LINE' 10 || true
 has_text "$WORK/breakable.png" $BREAK_LINE || fail "no warning that a key combination can end the saver"
 blank "$WORK/breakable.png" $KEYBOARD_LINE || fail "a keyboard notice while the saver holds the keyboard"
 pass "with grab:break_actions a protected saver warns on its screen"
@@ -96,45 +94,45 @@ pass "with grab:break_actions a protected saver warns on its screen"
 # With the prompt up and holding the keyboard, Ctrl+Alt+Keypad / breaks the grab without a word
 # to the saver, and another client takes the keyboard before the saver asks again: the saver
 # finds out, says so, and takes it back once that client lets go.
-xdotool mousemove 600 450
-sleep 0.2
-xdotool mousemove 620 470
-wait_window "Vantrel 1.5" 5 || fail "no password prompt after a movement"
-sleep 0.5
+two_moves 600 450 620 470
+wait_window "Vantrel 1.5" 10 || fail "no password prompt after a movement"
+wait_grabbed || true
 for attempt in 1 2 3 4 5; do
   xdotool key ctrl+alt+KP_Divide
-  "$XPROBE" grab hold 2 keyboard >"$WORK/taker.log" 2>&1 &
+  "$XPROBE" grab hold 4 keyboard >"$WORK/taker.log" 2>&1 &
   taker=$!
   PIDS+=("$taker")
-  for i in $(seq 100); do grep -q '^keyboard' "$WORK/taker.log" && break; sleep 0.02; done
+  wait_until 'grep -q "^keyboard" "$WORK/taker.log"' 2 || true
   grep -q '^keyboard grabbed' "$WORK/taker.log" && break
   wait "$taker" 2>/dev/null || true
 done
 grep -q '^keyboard grabbed' "$WORK/taker.log" || fail "the saver's grab could not be broken and taken"
-sleep 0.7
-screenshot "$WORK/broken.png"
+# While the other client holds it (4 s, time for a busy machine to notice).
+wait_shot "$WORK/broken.png" 'has_text "$WORK/broken.png" $KEYBOARD_LINE' 4 || true
 has_text "$WORK/broken.png" $KEYBOARD_LINE || fail "no notice after the grab was broken and taken"
 has_text "$WORK/broken.png" $BREAK_LINE || fail "the warning went"
 wait "$taker" 2>/dev/null || true
-sleep 1
-[ "$("$XPROBE" grab try)" = "keyboard already-grabbed pointer already-grabbed" ] || fail "the saver did not take back the keyboard"
-screenshot "$WORK/retaken.png"
+wait_grabbed 10 || fail "the saver did not take back the keyboard"
+wait_shot "$WORK/retaken.png" 'blank "$WORK/retaken.png" $KEYBOARD_LINE' || true
 blank "$WORK/retaken.png" $KEYBOARD_LINE || fail "the notice stayed after the keyboard came back"
 alive "$saver" || fail "the saver ended"
 # Whatever the breaking keys left in the field goes first.
 xdotool key ctrl+a BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 30 "abc"
 xdotool key Return
-wait_exit "$saver" 5 || fail "the right password did not end the saver"
+wait_exit "$saver" 10 || fail "the right password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 pass "a grab broken and taken by another client is noticed, taken back, and the password still ends the saver"
 
 protect 0
 launch "$MASTER"
 wait_window Vantrel || fail "no saver window"
-sleep 0.7
+# Once the picture shows, a warning would have come with it; a moment more for a slow machine.
+wait_shot "$WORK/unprotected.png" '[ "$(not_colour "$WORK/unprotected.png" "$BG" 400x300+312+234)" -gt 0 ]' 10 || true
+sleep 0.5
 screenshot "$WORK/unprotected.png"
 blank "$WORK/unprotected.png" $BREAK_LINE || fail "an unprotected saver warns of grab-breaking keys"
+wait_grabbed || true
 xdotool key a
-wait_exit "$LAUNCHED" 3 || fail "the unprotected saver did not end on a key"
+wait_exit "$LAUNCHED" 10 || fail "the unprotected saver did not end on a key"
 pass "an unprotected saver shows no such warning"

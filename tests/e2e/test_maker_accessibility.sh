@@ -18,10 +18,7 @@ export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 launch "$MASTER" /c
 wait_window "Vantrel Configuration" || fail "no configuration dialog"
-for i in $(seq 50); do
-  "${PROBE[@]}" list >"$WORK/tree" 2>/dev/null && grep -q "^check box|Invert Image|" "$WORK/tree" && break
-  sleep 0.2
-done
+wait_until '"${PROBE[@]}" list >"$WORK/tree" 2>/dev/null && grep -q "^check box|Invert Image|" "$WORK/tree"' 20 || true
 cat "$WORK/tree"
 
 expect_line() { grep -qxF "$1" "$WORK/tree" || fail "assistive technology does not see: $1"; }
@@ -39,16 +36,14 @@ expect_line "panel|Testing and Storage|showing"
 pass "check boxes, buttons and decorations are what they look like, with names"
 
 "${PROBE[@]}" toggle "Twirl Image"
-sleep 0.3
-"${PROBE[@]}" list >"$WORK/tree"
+wait_until '"${PROBE[@]}" list >"$WORK/tree" && grep -qxF "check box|Twirl Image|focusable,showing" "$WORK/tree"' || true
 expect_line "check box|Twirl Image|focusable,showing"
 expect_line "check box|Flip Image|checked,focusable,showing"
 pass "a check box turned off by assistive technology reports it"
 
 [ "$("${PROBE[@]}" focused)" = Exit ] || fail "the default button does not start with the focus"
 xdotool key Tab Tab Tab
-sleep 0.3
-focused="$("${PROBE[@]}" focused)"
+wait_until 'focused="$("${PROBE[@]}" focused)" && [ "$focused" = About ]' || true
 [ "$focused" = About ] || fail "three Tabs from Exit reach '$focused', not About (past Image, Background and not the logo)"
 pass "Tab passes the logo by"
 

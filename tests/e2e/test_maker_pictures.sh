@@ -15,8 +15,8 @@ trimmed() { convert "$1" -bordercolor "$BACKGROUND" -border 1 -trim -format '%wx
 # choose ANSWER: Image, the photo typed into File Open, then ANSWER to the question.
 choose() {
   xdotool key alt+i
-  wait_window "File Open" 5 || fail "Image did not open File Open"
-  sleep 1 # until its name field has the focus
+  wait_window "File Open" 10 || fail "Image did not open File Open"
+  wait_focus "File Open" 10 || true
   xdotool type --delay 5 "$WORK/photo.png"
   xdotool key Return
   wait_window "Scale the picture down\\?" 10 || { screenshot "$WORK/no-question.png"; fail "no question for a picture of 4000 x 3000"; }
@@ -33,7 +33,7 @@ xdotool mousemove 1000 700
 launch "$MASTER" /c
 maker=$LAUNCHED
 wait_window "Vantrel Configuration" || fail "no configuration dialog"
-sleep 0.5
+wait_focus "Vantrel Configuration" || true
 
 choose y
 pass "a picture of 4000 x 3000 is asked about"
@@ -60,4 +60,4 @@ xdotool key space
 wait_window "Vantrel Configuration" 5 || fail "the dialog did not come back after the second test"
 wait_focus "Vantrel Configuration" || true
 xdotool key Escape
-wait_exit "$maker" 3 || fail "Exit did not end the maker"
+wait_exit "$maker" 10 || fail "Exit did not end the maker"

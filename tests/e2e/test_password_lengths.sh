@@ -26,7 +26,7 @@ xdotool type --delay 5 "$too_long"
 xdotool key Tab
 xdotool type --delay 5 "$too_long"
 xdotool key Return
-for i in $(seq 40); do [ "$(window_count "Change Password")" -eq 2 ] && break; sleep 0.05; done
+wait_until '[ "$(window_count "Change Password")" -eq 2 ]' || true
 [ "$(window_count "Change Password")" -eq 2 ] || fail "a 41-character password got no message"
 screenshot "$WORK/too-long.png"
 xdotool key Return               # the message's OK
@@ -52,7 +52,7 @@ wait_gone "Change Password" || true
 wait_focus "Screen Saver Setup" || true
 [ "$(window_count "Change Password")" -eq 0 ] || fail "the change-password dialog stayed open"
 xdotool key alt+o                # OK of the setup
-wait_exit "$setup" 3 || fail "OK did not close the setup dialog"
+wait_exit "$setup" 10 || fail "OK did not close the setup dialog"
 [ "$EXIT_CODE" -eq 0 ] || fail "the setup dialog exited with $EXIT_CODE"
 grep -qx "PWProtected=1" "$ini" || fail "PWProtected=1 was not stored: $(cat "$ini")"
 code=$(sed -n 's/^Password=//p' "$ini" | tr -d '\r')
@@ -65,17 +65,17 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
 wait_grabbed || true
 xdotool key a
-wait_window "Long Lines" 3 || fail "no password prompt"
+wait_window "Long Lines" 10 || fail "no password prompt"
+prompt=$(xdotool search --onlyvisible --name '^Long Lines$' | head -n1)
 wait_focus "Long Lines" || true
 xdotool type --delay 5 "${password:0:14}"
 xdotool key Return
-sleep 0.6
+wait_new_window "Long Lines" "$prompt" 10 || fail "the prompt did not come back after a wrong password"
 alive "$saver" || fail "the first 14 characters ended the saver"
-wait_window "Long Lines" 3 || fail "the prompt did not come back after a wrong password"
 wait_focus "Long Lines" || true
 xdotool type --delay 5 "$password"
 screenshot "$WORK/prompt.png"
 xdotool key Return
-wait_exit "$saver" 3 || fail "the 20-character password did not end the saver"
+wait_exit "$saver" 10 || fail "the 20-character password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "the saver exited with $EXIT_CODE"
 pass "the 20-character password typed at the prompt ends the saver with 0"

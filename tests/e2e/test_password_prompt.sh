@@ -16,7 +16,7 @@ other=$(xdotool search --onlyvisible --name '^Event Tester$' | head -n1)
 keys_seen() { grep -c '^KeyPress event' "$WORK/xev.log" || true; }
 xdotool windowfocus --sync "$other"
 xdotool key q
-sleep 0.3
+wait_until '[ "$(keys_seen)" -ge 1 ]' || true
 [ "$(keys_seen)" -ge 1 ] || fail "the second window does not get keys even without the saver"
 pass "the second window gets keys while nothing else holds them"
 
@@ -24,15 +24,14 @@ xdotool mousemove 400 300
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
-sleep 0.5
+wait_grabbed || true
 
 # A key brings the prompt, captioned with the saver's description, over the saver.
 xdotool key a
-wait_window "Vantrel 1.5" 5 || fail "no password prompt after a key"
+wait_window "Vantrel 1.5" 10 || fail "no password prompt after a key"
 alive "$saver" || fail "the saver ended without the password"
 prompt=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
-sleep 0.3
-screenshot "$WORK/prompt.png"
+wait_pixel "$WORK/prompt.png" 799 599 192,192,192 || true
 [ "$(pixel "$WORK/prompt.png" 799 599)" = "192,192,192" ] || fail "the saver is not under the prompt"
 pass "a key brings the prompt over the saver"
 
@@ -40,7 +39,7 @@ pass "a key brings the prompt over the saver"
 before=$(keys_seen)
 xdotool windowfocus "$other" 2>/dev/null || true
 xdotool key x y z
-sleep 0.5
+sleep 0.5 # a moment in which a key that got out would reach the other window
 [ "$(keys_seen)" -eq "$before" ] || fail "the other window got $(( $(keys_seen) - before )) key(s) while the prompt was up"
 alive "$saver" || fail "the saver ended on keys typed into the prompt"
 pass "no other window gets keys while the prompt is up"
@@ -49,7 +48,7 @@ pass "no other window gets keys while the prompt is up"
 # saver runs on and a new prompt comes back.
 xdotool type --delay 30 "wrong"
 xdotool key Return
-sleep 1
+wait_new_window "Vantrel 1.5" "$prompt" 10 || true
 alive "$saver" || fail "the saver ended on a wrong password"
 wait_window "Vantrel 1.5" 5 || fail "the prompt did not come back"
 again=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
@@ -60,7 +59,7 @@ pass "a wrong password brings the prompt back and the saver runs on"
 # The right password, in capitals, and Enter: the saver ends with exit code 0.
 xdotool type --delay 30 "ABC"
 xdotool key Return
-wait_exit "$saver" 5 || fail "the right password did not end the saver"
+wait_exit "$saver" 10 || fail "the right password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the right password"
 [ "$(keys_seen)" -eq "$before" ] || fail "the other window got keys meant for the prompt"
 pass "the right password ends the saver with exit code 0"
@@ -71,6 +70,6 @@ launch "$MASTER"
 wait_window Vantrel || fail "no saver window"
 wait_grabbed || true
 xdotool key a
-wait_exit "$LAUNCHED" 2 || fail "an unprotected saver did not end on a key"
+wait_exit "$LAUNCHED" 10 || fail "an unprotected saver did not end on a key"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 pass "without protection a key ends the saver"

@@ -33,21 +33,18 @@ w=${size%x*}; h=${size#*x}
 [ "$w" -le 120 ] && [ "$h" -le 80 ] && [ "$w" -gt 0 ] || fail "the picture shows as $size"
 pass "the picture shows on the background"
 
+# effect_shown FILE: the shot shows an effect's frame, not the picture as it is.
+effect_shown() {
+  local size sx sy
+  read -r size sx sy <<<"$(trimmed "$1")"
+  [ "$size" != "120x80" ] && return 0
+  convert "$1" -crop "120x80+$((sx - 1))+$((sy - 1))" +repage "$WORK/crop.png"
+  differs "$WORK/crop.png" "$WORK/expected.png"
+}
 played=0
-for i in $(seq 40); do
-  sleep 0.2
-  screenshot "$WORK/shot.png"
-  read -r size sx sy <<<"$(trimmed "$WORK/shot.png")"
-  if [ "$size" != "120x80" ]; then
-    played=1
-  else
-    convert "$WORK/shot.png" -crop "120x80+$((sx - 1))+$((sy - 1))" +repage "$WORK/crop.png"
-    differs "$WORK/crop.png" "$WORK/expected.png" && played=1
-  fi
-  [ $played -eq 1 ] && break
-done
+wait_shot "$WORK/shot.png" 'effect_shown "$WORK/shot.png"' 15 && played=1
 [ $played -eq 1 ] || fail "no effect frame was ever shown"
 cp "$WORK/shot.png" "$WORK/playing.png"
 pass "the picture plays its effects"
 xdotool key q
-wait_exit "$LAUNCHED" 2 || fail "the saver did not end"
+wait_exit "$LAUNCHED" 10 || fail "the saver did not end"

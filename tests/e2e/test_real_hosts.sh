@@ -20,39 +20,24 @@ fi
 saver_pids() { pgrep -f "^($WORK/hills|$WORK/my savers/Green Hills)\.scr" || true; }
 
 # wait_screen COLOUR: waits until the screen's corners show COLOUR; the screenshot in $WORK/screen.png.
-wait_screen() {
-  local i xy ok
-  for i in $(seq 100); do
-    screenshot "$WORK/screen.png"
-    ok=1
-    for xy in "0 0" "799 0" "0 599" "799 599"; do
-      [ "$(pixel "$WORK/screen.png" $xy)" = "$1" ] || { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_screen() { wait_corners "$WORK/screen.png" 0 0 800 600 "$1" 15; }
 
 # xscreensaver as a new user meets it: no ~/.xscreensaver until a setting is changed in
 # xscreensaver-settings (here Blank After), as the README says.
 launch "${as_user[@]}" xscreensaver-settings
 settings=$LAUNCHED
 main=""
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name "^XScreenSaver: " 2>/dev/null | head -n1) && [ -n "$main" ] && break
-  sleep 0.1
-done
+wait_until 'main=$(xdotool search --onlyvisible --name "^XScreenSaver: " 2>/dev/null | head -n1) && [ -n "$main" ]' 10 || true
 [ -n "$main" ] || fail "xscreensaver-settings shows no window"
-sleep 1
 # It offers to start the daemon: not now.
+wait_window Warning 5 || true
 for w in $(xdotool search --onlyvisible --name "^Warning$" 2>/dev/null); do xdotool windowfocus "$w" key Escape; done
-sleep 0.5
+wait_gone Warning || fail "the offer to start the daemon did not go on Escape"
 [ ! -e "$home/.xscreensaver" ] || fail "xscreensaver-settings wrote ~/.xscreensaver before a setting changed"
 # Blank After's "+" button: left, 152 pixels above the window's bottom edge at any size.
 height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
 xdotool mousemove --window "$main" 269 $((height - 152)) click 1
-for _ in $(seq 50); do [ -e "$home/.xscreensaver" ] && break; sleep 0.1; done
+wait_until '[ -e "$home/.xscreensaver" ]' || true
 [ -e "$home/.xscreensaver" ] || fail "changing Blank After in xscreensaver-settings wrote no ~/.xscreensaver"
 kill "$settings"
 wait_exit "$settings" 5 || true
@@ -78,10 +63,7 @@ cp "$WORK/xscreensaver" "$home/.xscreensaver"
 [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$home/.xscreensaver"
 launch "${as_user[@]}" xscreensaver -no-splash
 daemon=$LAUNCHED
-for _ in $(seq 100); do
-  "${as_user[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_until '"${as_user[@]}" xscreensaver-command -version >/dev/null 2>&1' 10 || fail "xscreensaver does not answer"
 "${as_user[@]}" xscreensaver-command -activate >/dev/null
 wait_screen 0,96,0 || fail "xscreensaver does not show the saver's background: $(pixel "$WORK/screen.png" 0 0)"
 [ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xscreensaver shows no picture"
@@ -89,7 +71,7 @@ wait_screen 0,96,0 || fail "xscreensaver does not show the saver's background: $
 pass "xscreensaver runs the made saver: its background and picture fill the screen"
 
 "${as_user[@]}" xscreensaver-command -deactivate >/dev/null
-for _ in $(seq 100); do [ -z "$(saver_pids)" ] && break; sleep 0.05; done
+wait_until '[ -z "$(saver_pids)" ]' 10 || true
 [ -z "$(saver_pids)" ] || fail "the saver outlived xscreensaver's deactivation"
 "${as_user[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
 wait_exit "$daemon" 5 || fail "xscreensaver did not exit"
@@ -102,7 +84,7 @@ wait_screen 0,96,0 || fail "xsecurelock does not show the saver's background: $(
 [ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xsecurelock shows no picture"
 [ -n "$(saver_pids)" ] || fail "no saver process under xsecurelock"
 kill -TERM "$locker"
-wait_exit "$locker" 5 || fail "xsecurelock did not end"
-for _ in $(seq 100); do [ -z "$(saver_pids)" ] && break; sleep 0.05; done
+wait_exit "$locker" 10 || fail "xsecurelock did not end"
+wait_until '[ -z "$(saver_pids)" ]' 10 || true
 [ -z "$(saver_pids)" ] || fail "the saver outlived xsecurelock"
 pass "xsecurelock runs the saver file given as XSECURELOCK_SAVER, and ends it"

@@ -8,12 +8,8 @@ info=$(xdpyinfo)
 default=$(awk '/default visual id/ { print $4 }' <<<"$info")
 grep -A1 "visual id: *$default\$" <<<"$info" | grep 'class:' | grep -q DirectColor || fail "the X server's default visual is not DirectColor"
 
-exec {host_in}<> <(:)
-"$BUILD/tests/test_host_window" 300 200 50 50 <&"$host_in" >"$WORK/host.out" 2>&1 &
-PIDS+=("$!")
-for i in $(seq 100); do [ -s "$WORK/host.out" ] && break; sleep 0.05; done
-host=$(head -n1 "$WORK/host.out")
-[ -n "$host" ] || fail "the test host made no window"
+start_host host 300 200 50 50
+host=$HOST_ID
 set +e
 timeout 10 "$MASTER" --window-id "$host" >"$WORK/out" 2>"$WORK/err"
 code=$?

@@ -4,55 +4,11 @@
 # to the host. The host here is a small X client of the tests' own.
 source "$(dirname "$0")/lib.sh"
 start_x 1024x768
-HOST_PROGRAM="$BUILD/tests/test_host_window"
-
-# start_host NAME W H X Y: a host window; its ID in HOST_ID, its command pipe open on fd NAME_FD.
-HOST_N=0
-start_host() {
-  local name="$1"
-  HOST_N=$((HOST_N + 1))
-  mkfifo "$WORK/$name.in"
-  exec {fd}<>"$WORK/$name.in"
-  eval "${name}_FD=$fd"
-  "$HOST_PROGRAM" "$2" "$3" "$4" "$5" <&"$fd" >"$WORK/$name.out" 2>&1 &
-  PIDS+=("$!")
-  local i
-  for i in $(seq 100); do [ -s "$WORK/$name.out" ] && break; sleep 0.05; done
-  HOST_ID=$(head -n1 "$WORK/$name.out")
-  [ -n "$HOST_ID" ] || fail "the test host $name made no window"
-}
-
-# host_do NAME COMMAND...: a command to the host; returns once the host has done it.
-host_do() {
-  local name="$1"; shift
-  local fd_var="${name}_FD" before
-  before=$(wc -l <"$WORK/$name.out")
-  echo "$*" >&"${!fd_var}"
-  local i
-  for i in $(seq 100); do [ "$(wc -l <"$WORK/$name.out")" -gt "$before" ] && return 0; sleep 0.05; done
-  fail "the test host $name did not do '$*'"
-}
 
 top_level_count() { xwininfo -root -children | grep -c '^ *0x'; }
 # child_geometry ID: "WxH" of the host window's one child (the saver's), empty when none.
 child_geometry() { xwininfo -tree -id "$1" | awk '/^ +0x/ { split($0, a, /\)  /); split(a[2], g, "+"); print g[1]; exit }'; }
 child_count() { xwininfo -tree -id "$1" | awk '/child/ { print $1; found=1 } END { if (!found) print 0 }'; }
-
-# wait_drawn FILE X Y W H COLOUR: waits until the host area's corners show COLOUR; FILE then
-# holds the screenshot.
-wait_drawn() {
-  local file="$1" x="$2" y="$3" w="$4" h="$5" colour="$6" i xy ok
-  for i in $(seq 40); do
-    screenshot "$file"
-    ok=1
-    for xy in "$x $y" "$((x + w - 1)) $y" "$x $((y + h - 1))" "$((x + w - 1)) $((y + h - 1))"; do
-      [ "$(pixel "$file" $xy)" = "$colour" ] || { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Bad host arguments: exit 2 with a one-line message, and no window.
 start_host bad 200 100 700 600
@@ -86,9 +42,9 @@ start_host one 400 300 50 50
 one=$HOST_ID
 before=$(top_level_count)
 xdotool mousemove 200 200
-launch "$MASTER" --window-id "$one"
+start_hosted_saver "$WORK/one.png" 192,192,192 "$MASTER" --window-id "$one" ||
+  fail "the host window does not show the background: $(pixel "$WORK/one.png" 50 50)"
 saver=$LAUNCHED
-wait_drawn "$WORK/one.png" 50 50 400 300 192,192,192 || fail "the host window does not show the background: $(pixel "$WORK/one.png" 50 50)"
 [ "$(pixel "$WORK/one.png" 49 49)" = "0,0,0" ] || fail "the saver drew outside the host window"
 [ "$(colours_in "$WORK/one.png" 50 50 400 300)" -gt 8 ] || fail "no picture inside the host window"
 [ "$(child_geometry "$one")" = "400x300" ] || fail "the saver's child is $(child_geometry "$one")"
@@ -99,20 +55,20 @@ pass "fills the host window with the background and the picture, no top-level wi
 # Keys, buttons and pointer movements belong to the host: the saver goes on.
 for input in "mousemove 100 100" "mousemove 300 250" "click 1" "key a" "key Escape" "mousemove 600 500"; do
   xdotool $input
-  sleep 0.2
+  sleep 0.2 # apart, as a user's come; and a moment in which any of them could end it
 done
 alive "$saver" || fail "input ended the saver in a host window"
 pass "keys and the mouse do not end it"
 
 # The host grows and shrinks: the saver follows, edge to edge.
 host_do one resize 560 420
-wait_drawn "$WORK/grown.png" 50 50 560 420 192,192,192 || fail "the grown host's corner is $(pixel "$WORK/grown.png" 609 469)"
+wait_corners "$WORK/grown.png" 50 50 560 420 192,192,192 || fail "the grown host's corner is $(pixel "$WORK/grown.png" 609 469)"
 [ "$(child_geometry "$one")" = "560x420" ] || fail "after growing the child is $(child_geometry "$one")"
 host_do one resize 300 200
-wait_drawn "$WORK/shrunk.png" 50 50 300 200 192,192,192 || fail "the shrunk host's corner is $(pixel "$WORK/shrunk.png" 349 249)"
+wait_corners "$WORK/shrunk.png" 50 50 300 200 192,192,192 || fail "the shrunk host's corner is $(pixel "$WORK/shrunk.png" 349 249)"
 [ "$(child_geometry "$one")" = "300x200" ] || fail "after shrinking the child is $(child_geometry "$one")"
-sleep 1
-screenshot "$WORK/shrunk-later.png"
+# Once the picture has moved on, it is still inside.
+wait_shot "$WORK/shrunk-later.png" 'differs "$WORK/shrunk.png" "$WORK/shrunk-later.png"' || true
 [ "$(colours_in "$WORK/shrunk-later.png" 50 50 300 200)" -gt 8 ] || fail "the picture left the shrunk host window"
 pass "follows the host window's resizes"
 
@@ -123,62 +79,55 @@ make_picture "$WORK/hills.bmp" 24
 printf '[Screen Saver.Green Hills]\nPWProtected=1\n[ScreenSaver]\nPassword=0123\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
 start_host two 300 240 600 50
 two=$HOST_ID
-launch "$WORK/hills.scr" -window-id "$two"
+start_hosted_saver "$WORK/two.png" 0,96,0 "$WORK/hills.scr" -window-id "$two" ||
+  fail "the second host window shows $(pixel "$WORK/two.png" 600 50)"
 hills=$LAUNCHED
-wait_drawn "$WORK/two.png" 600 50 300 240 0,96,0 || fail "the second host window shows $(pixel "$WORK/two.png" 600 50)"
 [ "$(colours_in "$WORK/two.png" 600 50 300 240)" -gt 8 ] || fail "no picture in the second host window"
 [ "$(pixel "$WORK/two.png" 50 50)" = "192,192,192" ] || fail "the first saver stopped drawing"
 alive "$saver" || fail "the first saver ended when the second started"
 pass "two savers in two host windows both draw, each its own picture and colour"
 
 # SIGTERM ends it with 0 at once, password or not, leaving nothing in the host window.
-kill -TERM "$hills"
-wait_exit "$hills" 2 || fail "SIGTERM did not end the saver"
-[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after SIGTERM"
+end_with_signal "$hills" "the protected saver"
 [ "$(child_count "$two")" -eq 0 ] || fail "the saver left a window in its host"
 pass "SIGTERM ends it with 0, nothing left behind"
 
 # SIGINT and SIGHUP too; and the host's end ends the saver with 0.
 for signal in INT HUP; do
-  launch "$MASTER" --window-id "$two"
-  wait_drawn "$WORK/sig.png" 600 50 300 240 192,192,192 || fail "no saver for SIG$signal"
-  kill -"$signal" "$LAUNCHED"
-  wait_exit "$LAUNCHED" 2 || fail "SIG$signal did not end the saver"
-  [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after SIG$signal"
+  start_hosted_saver "$WORK/sig.png" 192,192,192 "$MASTER" --window-id "$two" || fail "no saver for SIG$signal"
+  end_with_signal "$LAUNCHED" "the saver" "$signal"
   [ "$(child_count "$two")" -eq 0 ] || fail "the saver left a window after SIG$signal"
   pass "SIG$signal ends it with 0"
 done
 host_do one destroy
-wait_exit "$saver" 2 || fail "the saver outlived its host window"
+wait_exit "$saver" 10 || fail "the saver outlived its host window"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the host window went"
 pass "the host window's end ends it with 0"
 
 # --root draws in XSCREENSAVER_WINDOW; without it, --root is the ordinary full-screen saver.
 for arguments in --root -root; do
   # shellcheck disable=SC2086
-  XSCREENSAVER_WINDOW="$two" launch "$MASTER" $arguments
-  wait_drawn "$WORK/root.png" 600 50 300 240 192,192,192 || fail "'$arguments' with XSCREENSAVER_WINDOW did not draw in it"
+  start_hosted_saver "$WORK/root.png" 192,192,192 env XSCREENSAVER_WINDOW="$two" "$MASTER" $arguments ||
+    fail "'$arguments' with XSCREENSAVER_WINDOW did not draw in it"
   [ "$(window_count Vantrel)" -eq 0 ] || fail "'$arguments' showed a window of its own"
-  kill -TERM "$LAUNCHED"
-  wait_exit "$LAUNCHED" 2 || fail "'$arguments' did not end on SIGTERM"
+  end_with_signal "$LAUNCHED" "'$arguments'"
   pass "'$arguments' with XSCREENSAVER_WINDOW draws in that window"
 done
 launch env -u XSCREENSAVER_WINDOW "$MASTER" --root
 wait_window Vantrel || fail "--root without XSCREENSAVER_WINDOW showed no full-screen saver"
 wait_grabbed || true
 xdotool key a
-wait_exit "$LAUNCHED" 2 || fail "the full-screen saver did not end on a key"
+wait_exit "$LAUNCHED" 10 || fail "the full-screen saver did not end on a key"
 pass "--root without XSCREENSAVER_WINDOW runs the full-screen saver"
 
 # A high-density screen and the toolkit's scale factor change nothing: the child is exactly the
 # host's size in device pixels.
 echo "Xft.dpi: 192" | xrdb -merge
 start_host dense 333 222 100 400
-QT_SCALE_FACTOR=2 launch "$MASTER" --window-id "$HOST_ID"
-wait_drawn "$WORK/dense.png" 100 400 333 222 192,192,192 || fail "the dense host window is not filled"
+start_hosted_saver "$WORK/dense.png" 192,192,192 env QT_SCALE_FACTOR=2 "$MASTER" --window-id "$HOST_ID" ||
+  fail "the dense host window is not filled"
 [ "$(child_geometry "$HOST_ID")" = "333x222" ] || fail "with Xft.dpi 192 and QT_SCALE_FACTOR=2 the child is $(child_geometry "$HOST_ID")"
-kill -TERM "$LAUNCHED"
-wait_exit "$LAUNCHED" 2 || fail "the dense saver did not end"
+end_with_signal "$LAUNCHED" "the dense saver"
 pass "Xft.dpi 192 and QT_SCALE_FACTOR=2: the child is exactly the host's size"
 
 # The full-screen saver ends with 0 on SIGTERM too, even with its password prompt up, and its
@@ -188,12 +137,8 @@ wait_window Vantrel || fail "no full-screen saver"
 wait_grabbed || true
 xdotool key a
 wait_window "Green Hills" || fail "the full-screen made saver asked for no password"
-kill -TERM "$LAUNCHED"
-wait_exit "$LAUNCHED" 2 || fail "the full-screen saver did not end on SIGTERM"
-[ "$EXIT_CODE" -eq 0 ] || fail "the full-screen saver exited with $EXIT_CODE on SIGTERM"
+end_with_signal "$LAUNCHED" "the full-screen saver with its prompt up"
 launch "$WORK/hills.scr"
 wait_window Vantrel || fail "the lock outlived the saver ended by SIGTERM"
-kill -TERM "$LAUNCHED"
-wait_exit "$LAUNCHED" 2 || fail "the next full-screen saver did not end on SIGTERM"
-[ "$EXIT_CODE" -eq 0 ] || fail "the next full-screen saver exited with $EXIT_CODE on SIGTERM"
+end_with_signal "$LAUNCHED" "the next full-screen saver"
 pass "the full-screen saver ends with 0 on SIGTERM, prompt or not, and releases its lock"

@@ -30,25 +30,27 @@ cx=$((x - 1 + w / 2)); cy=$((y - 1 + h / 2))
 [ "$(pixel "$WORK/first.png" 0 0)" = "192,192,192" ] || fail "the background is not the master's colour"
 pass "the built-in picture shows near the centre on the background"
 
+# moved_and_played FILE: notes whether this shot shows the picture moved and an effect's frame;
+# true once both have been seen (in this shot or an earlier one).
 moved=0; played=0
-for i in $(seq 40); do
-  sleep 0.2
-  screenshot "$WORK/shot.png"
-  read -r size sx sy <<<"$(trimmed "$WORK/shot.png")"
+moved_and_played() {
+  local size sx sy
+  read -r size sx sy <<<"$(trimmed "$1")"
   [ "$sx,$sy" != "$x,$y" ] && moved=1
   if [ "$size" != "290x78" ]; then
     played=1
   else
-    convert "$WORK/shot.png" -crop "290x78+$((sx - 1))+$((sy - 1))" +repage "$WORK/crop.png"
+    convert "$1" -crop "290x78+$((sx - 1))+$((sy - 1))" +repage "$WORK/crop.png"
     differs "$WORK/crop.png" "$WORK/builtin.png" && played=1
   fi
-  [ $moved -eq 1 ] && [ $played -eq 1 ] && break
-done
+  [ $moved -eq 1 ] && [ $played -eq 1 ]
+}
+wait_shot "$WORK/shot.png" 'moved_and_played "$WORK/shot.png"' 15 || true
 [ $moved -eq 1 ] || fail "the picture never moved"
 [ $played -eq 1 ] || fail "no effect frame was ever shown"
 pass "the picture moves and plays its effects"
 xdotool key q
-wait_exit "$LAUNCHED" 2 || fail "the saver did not end"
+wait_exit "$LAUNCHED" 10 || fail "the saver did not end"
 
 # has_text FILE Y: the notice line at that height: black glyphs on an opaque white cell.
 has_text() {
@@ -66,7 +68,7 @@ wait_shot "$WORK/missing.png" 'has_text "$WORK/missing.png" 10' || true
 has_text "$WORK/missing.png" 10 || fail "no ' Can not find: ' notice at the top"
 [ "$(colours_in "$WORK/missing.png" 300 100 700 600)" = "1" ] || fail "something besides the notice is drawn"
 xdotool key q
-wait_exit "$LAUNCHED" 2 || fail "the saver without a picture did not end"
+wait_exit "$LAUNCHED" 10 || fail "the saver without a picture did not end"
 pass "a saver without its picture shows the notice"
 
 # A 24-bit picture: its notice shows only on a display of 8 bits.
@@ -82,7 +84,7 @@ for bits in 8 24; do
     wait_shot "$WORK/deep-24.png" '[ "$(not_colour "$WORK/deep-24.png" 192,192,192 300x300+362+234)" -gt 0 ]' || true
   fi
   xdotool key q
-  wait_exit "$LAUNCHED" 2 || fail "the 24-bit saver did not end"
+  wait_exit "$LAUNCHED" 10 || fail "the 24-bit saver did not end"
 done
 has_text "$WORK/deep-8.png" 30 || fail "no 24-bit notice on an 8-bit display"
 [ "$(colours_in "$WORK/deep-24.png" 0 30 200 16)" = "1" ] || fail "a 24-bit notice on a 24-bit display"

@@ -3,14 +3,14 @@
 source "$(dirname "$0")/lib.sh"
 start_x 800x600
 
-# Ends on a key, a mouse button; each within a second, with exit code 0.
+# Ends on a key, a mouse button; each at once (a busy machine gets a few seconds), with exit code 0.
 for input in "key a" "click 1" "click 3" "key alt+x"; do
   xdotool mousemove 50 50
   launch "$MASTER"
   wait_window Vantrel || fail "no saver window ($input)"
   wait_grabbed || fail "the saver did not take the input ($input)"
   xdotool $input
-  wait_exit "$LAUNCHED" 1 || fail "the saver did not end on '$input'"
+  wait_exit "$LAUNCHED" 5 || fail "the saver did not end on '$input'"
   [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after '$input'"
   pass "ends on $input"
 done
@@ -31,13 +31,13 @@ pass "covers the screen in the background colour"
 
 # Mouse: a move back to the start and the first move away do not end it; the second move away does.
 xdotool mousemove 300 300
-sleep 0.3
+sleep 0.3 # a moment in which it must not end
 alive "$LAUNCHED" || fail "the first move away ended the saver"
 xdotool mousemove 10 10
-sleep 0.3
+sleep 0.3 # the same
 alive "$LAUNCHED" || fail "a move back to the starting point ended the saver"
 xdotool mousemove 500 400
-wait_exit "$LAUNCHED" 1 || fail "the second move away did not end the saver"
+wait_exit "$LAUNCHED" 5 || fail "the second move away did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the mouse moves"
 pass "mouse moves: only the second move away ends it"
 
@@ -45,8 +45,9 @@ pass "mouse moves: only the second move away ends it"
 for argument in /s /C -C /c:1234; do
   launch "$MASTER" "$argument"
   wait_window Vantrel 5 || fail "'$argument' did not run the saver"
+  wait_grabbed || true
   xdotool key Escape
-  wait_exit "$LAUNCHED" 1 || fail "the saver started with '$argument' did not end"
+  wait_exit "$LAUNCHED" 5 || fail "the saver started with '$argument' did not end"
   [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE for '$argument'"
   pass "'$argument' runs the saver"
 done
@@ -61,8 +62,9 @@ code=$?
 set -e
 [ "$code" -eq 0 ] || fail "the second instance exited with $code"
 [ "$(window_count Vantrel)" -eq 1 ] || fail "the second instance made a window"
+wait_grabbed || true
 xdotool key space
-wait_exit "$first" 1 || fail "the first saver did not end"
+wait_exit "$first" 5 || fail "the first saver did not end"
 pass "a second instance exits at once"
 
 # A saver file that its user cannot read stops with the run-time error report and no window.

@@ -26,38 +26,21 @@ done
 pass "under weston the saver refuses in one line with exit 1, no window: $said"
 
 # In a host's window the host holds the screen: X11 as ever.
-exec {host_in}<> <(:)
-"$BUILD/tests/test_host_window" 300 200 50 50 <&"$host_in" >"$WORK/host.out" 2>&1 &
-PIDS+=("$!")
-for i in $(seq 100); do [ -s "$WORK/host.out" ] && break; sleep 0.05; done
-host=$(head -n1 "$WORK/host.out")
-[ -n "$host" ] || fail "the test host made no window"
-wl_launch "$WESTON_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER" --window-id "$host"
-hosted=$LAUNCHED
-for i in $(seq 60); do
-  screenshot "$WORK/host.png"
-  [ "$(pixel "$WORK/host.png" 60 60)" = "192,192,192" ] && break
-  sleep 0.1
-done
-[ "$(pixel "$WORK/host.png" 60 60)" = "192,192,192" ] || fail "the saver does not draw in the host's window: $(cat "$LAUNCH_LOG")"
-kill -TERM "$hosted"
-wait_exit "$hosted" 3 || fail "the hosted saver did not end on SIGTERM"
-[ "$EXIT_CODE" -eq 0 ] || fail "the hosted saver ended with $EXIT_CODE"
+start_host host 300 200 50 50
+# Launched as wl_launch launches, so that LAUNCHED is the saver itself.
+WL_EXEC=1 start_hosted_saver "$WORK/host.png" 192,192,192 as_wl "$WESTON_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER" --window-id "$HOST_ID" ||
+  fail "the saver does not draw in the host's window: $(cat "$LAUNCH_LOG")"
+end_with_signal "$LAUNCHED" "the hosted saver"
 pass "in a host's window under weston the saver draws as on X11"
 
 wl_launch "$SWAY_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER"
 swayed=$LAUNCHED
 # There it holds the screen through the compositor: its colour on the output, no X window.
-for i in $(seq 60); do
-  wl_screenshot "$WORK/sway.png"
-  [ "$(pixel "$WORK/sway.png" 0 0)" = "192,192,192" ] && break
-  sleep 0.1
-done
+wait_until 'wl_screenshot "$WORK/sway.png" && [ "$(pixel "$WORK/sway.png" 0 0)" = "192,192,192" ]' 10 || true
 [ "$(pixel "$WORK/sway.png" 0 0)" = "192,192,192" ] || fail "under sway the saver does not cover the output: $(cat "$LAUNCH_LOG")"
 [ "$(window_count Vantrel)" -eq 0 ] || fail "under sway the saver showed an X window"
 ! grep -q "$expected" "$LAUNCH_LOG" || fail "under sway the saver refused: $(cat "$LAUNCH_LOG")"
-kill -TERM "$swayed"
-wait_exit "$swayed" 3 || fail "the saver did not end on SIGTERM"
+end_with_signal "$swayed" "the saver under sway"
 pass "under sway (layer-shell offered) the saver is not refused and covers the output itself"
 
 wl_launch "$WESTON_DISPLAY" "${x[@]}" DISPLAY="$DISPLAY" "$MASTER" /c
@@ -67,7 +50,7 @@ xdotool key alt+t
 wait_window Test 5 || fail "Test under weston showed no message box: $(cat "$LAUNCH_LOG")"
 [ "$(window_count Vantrel)" -eq 0 ] || fail "Test under weston ran the saver"
 xdotool key Return
-for i in $(seq 60); do [ "$(window_count Test)" -eq 0 ] && break; sleep 0.05; done
+wait_gone Test || true
 [ "$(window_count Test)" -eq 0 ] || fail "the message box stayed after Enter"
 alive "$maker" && wait_window "Vantrel Configuration" 2 || fail "the maker did not stay after the refused Test"
 [ "$(window_count Vantrel)" -eq 0 ] || fail "the saver ran after the message box"

@@ -11,9 +11,9 @@ FIRST="$DISPLAY"
 exec 6> "$WORK/display-2"
 Xvfb -displayfd 6 -screen 0 640x480x24 -nolisten tcp -noreset >"$WORK/xvfb-2.log" 2>&1 &
 PIDS+=("$!")
-for i in $(seq 100); do [ -s "$WORK/display-2" ] && break; sleep 0.05; done
+wait_file "$WORK/display-2" 10 || fail "the second X server did not start"
 SECOND=":$(head -n1 "$WORK/display-2")"
-for i in $(seq 100); do DISPLAY="$SECOND" xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+wait_until 'DISPLAY="$SECOND" xdpyinfo >/dev/null 2>&1' 10 || fail "the second X server does not answer"
 
 # A picture of full colour, so that the made saver's own background shows as it is.
 make_picture "$WORK/hills.bmp" 24
@@ -21,19 +21,7 @@ make_picture "$WORK/hills.bmp" 24
   || fail "vantrel-make failed"
 
 # covers COLOUR: the saver's background shows at every corner of the screen, over the dialog.
-covers() {
-  local i xy ok
-  for i in $(seq 40); do
-    screenshot "$WORK/cover.png"
-    ok=1
-    for xy in "0 0" "639 0" "0 479" "639 479"; do
-      [ "$(pixel "$WORK/cover.png" $xy)" = "$1" ] || { ok=0; break; }
-    done
-    [ "$ok" -eq 1 ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+covers() { wait_corners "$WORK/cover.png" 0 0 640 480 "$1"; }
 
 # second_exits SAVER: the same saver file started again where it runs ends at once with 0, says
 # why, and makes no window.
@@ -63,8 +51,7 @@ covers 192,192,192 || fail "the master's saver does not cover the screen while t
 second_exits "$MASTER"
 alive "$master" || fail "the master's saver ended"
 pass "the master's saver runs and covers the screen while the maker is open; a second one ends and says so"
-kill -TERM "$master"
-wait_exit "$master" 5 || fail "SIGTERM did not end the master's saver"
+end_with_signal "$master" "the master's saver"
 
 launch "$WORK/made.scr" /c
 setup=$LAUNCHED
@@ -85,16 +72,16 @@ pass "the same saver runs on a second display"
 
 # A test run from the maker is a saver run: while it shows, the master's saver keeps out; once
 # it is over, the master's saver starts again beside the open maker.
-kill -TERM "$made" "$setup"
-wait_exit "$made" 5 || fail "SIGTERM did not end the made saver"
+kill -TERM "$setup"
+end_with_signal "$made" "the made saver"
 wait_window "Vantrel Configuration" || fail "the maker is gone"
 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Vantrel Configuration$' | head -n1)"
 xdotool key alt+t
 wait_window Vantrel 5 || fail "Test did not run the saver"
 second_exits "$MASTER"
-sleep 0.3
+wait_grabbed || true
 xdotool key space
-for i in $(seq 100); do [ "$(window_count Vantrel)" -eq 0 ] && break; sleep 0.05; done
+wait_gone Vantrel || fail "the test run did not end on a key"
 wait_window "Vantrel Configuration" 5 || fail "the maker did not come back after the test"
 alive "$maker" || fail "the maker ended"
 launch "$MASTER"
@@ -107,7 +94,7 @@ pass "a test run keeps a second saver out, and lets it in once it is over"
 lock="$XDG_RUNTIME_DIR/vantrel-$(printf '%x-%x' $(stat -L -c '%d %i' "$WORK/made.scr"))-$SECOND.lock"
 ln -s "$WORK/elsewhere" "$lock"
 launch env DISPLAY="$SECOND" "$WORK/made.scr"
-for i in $(seq 200); do [ "$(DISPLAY="$SECOND" window_count Vantrel)" -eq 2 ] && break; sleep 0.05; done
+wait_until '[ "$(DISPLAY="$SECOND" window_count Vantrel)" -eq 2 ]' 10 || true
 [ "$(DISPLAY="$SECOND" window_count Vantrel)" -eq 2 ] || fail "the saver with a link in its lock's place did not start"
 grep -q "^made.scr: no single-instance lock ($lock: .*); running without it$" "$LAUNCH_LOG" \
   || fail "the saver did not say it runs without its lock: $(cat "$LAUNCH_LOG")"

@@ -19,27 +19,27 @@ pass "sway runs as $(ps -o user= -p "$SWAY_PID") with two outputs: $(tr '\n' ';'
 start_recorder left
 start_recorder right
 wl_type hello
-for i in $(seq 100); do [ "$(recorded right)" = hello ] && break; sleep 0.05; done
+wait_until '[ "$(recorded right)" = hello ]' 10 || true
 [ "$(recorded right)" = hello ] || fail "the focused recorder got '$(recorded right)'"
 [ -z "$(recorded left)" ] || fail "the other recorder got '$(recorded left)'"
 pass "wtype reaches the focused recorder only"
 
 # The two share the first output side by side; a click on the left half gives the left one focus.
 wl_pointer to 100 300 1600 600 click
-for i in $(seq 100); do [ "$(sway_focused)" = left ] && break; sleep 0.05; done
+wait_until '[ "$(sway_focused)" = left ]' 10 || true
 [ "$(sway_focused)" = left ] || fail "a click on the left recorder left the focus on '$(sway_focused)'"
 wl_pointer by 400 0 by -400 0
 [ "$(sway_focused)" = left ] || fail "moving the pointer moved the focus (focus follows the click only)"
 wl_type world
-for i in $(seq 100); do [ "$(recorded left)" = world ] && break; sleep 0.05; done
+wait_until '[ "$(recorded left)" = world ]' 10 || true
 [ "$(recorded left)" = world ] || fail "after the click the left recorder got '$(recorded left)'"
 pass "the pointer moves and clicks: the clicked recorder gets the next keys"
 
 wl_type -M alt -k Return -m alt
-for i in $(seq 100); do [ -e "$WL_HOME/binding-ran" ] && break; sleep 0.05; done
+wait_until '[ -e "$WL_HOME/binding-ran" ]' 10 || true
 [ -e "$WL_HOME/binding-ran" ] || fail "Mod1+Return did not run its command"
 wl_type -M alt 2 -m alt
-for i in $(seq 100); do [ "$(sway_workspace)" = 2 ] && break; sleep 0.05; done
+wait_until '[ "$(sway_workspace)" = 2 ]' 10 || true
 [ "$(sway_workspace)" = 2 ] || fail "Mod1+2 left workspace '$(sway_workspace)' focused"
 [ "$(recorded left)" = world ] || fail "keys of the bindings reached the recorder: '$(recorded left)'"
 pass "the compositor's bindings run and their keys reach no window"
@@ -66,11 +66,7 @@ pass "weston runs headless on $WESTON_DISPLAY"
 recorders=$(pgrep -f "^foot --app-id=(left|right)" || true)
 stop_wayland
 [ -z "$(wl_compositors_left)" ] || fail "still running: $(ps -o pid=,args= -p "$(wl_compositors_left | paste -sd,)")"
-for i in $(seq 100); do
-  left=""
-  for pid in $recorders; do alive "$pid" && left+=" $pid"; done
-  [ -z "$left" ] && break
-  sleep 0.05
-done
+none_left() { left=""; for pid in $recorders; do alive "$pid" && left+=" $pid"; done; [ -z "$left" ]; }
+wait_until none_left || true
 [ -z "$left" ] || fail "recorders outlived their compositor:$left"
 pass "both compositors, their helpers and their clients are gone"

@@ -19,10 +19,10 @@ shoot() { wl_screenshot "$WORK/$1.png"; DESKTOP="$(convert "$WORK/$1.png" -forma
 # A window that writes down every key it gets.
 start_recorder recorder
 wl_type "seen"
-for i in $(seq 40); do recorded recorder | grep -q seen && break; sleep 0.05; done
+wait_until 'recorded recorder | grep -q seen' 5 || true
 recorded recorder | grep -q seen || fail "the recording window does not get keys even without the saver"
 wl_type -M alt -k Return -m alt
-for i in $(seq 40); do [ -e "$WL_HOME/binding-ran" ] && break; sleep 0.05; done
+wait_until '[ -e "$WL_HOME/binding-ran" ]' 5 || true
 [ -e "$WL_HOME/binding-ran" ] || fail "the compositor's binding does not run even without the saver"
 rm -f "$WL_HOME/binding-ran"
 pass "without the saver a window gets the keys and the compositor's bindings run"
@@ -34,26 +34,27 @@ saver_run DISPLAY=:99 "$MASTER"
 saver=$LAUNCHED
 # Everything but the picture (at most 300 x 90) is the saver's grey, on every output.
 covered() {
-  local grey total
+  local grey w h
   shoot "$1"
-  total=$(convert "$WORK/$1.png" -format '%[fx:w*h]' info:)
+  # Counted in the shell: the converter writes a large product in exponent form.
+  read -r w h <<<"$(convert "$WORK/$1.png" -format '%w %h' info:)"
   grey=$(count_near "$WORK/$1.png" "$GREY" 0 "$DESKTOP")
-  [ "$grey" -ge $((total - 300 * 90)) ]
+  [ "$grey" -ge $((w * h - 300 * 90)) ]
 }
-for i in $(seq 40); do covered cover && break; sleep 0.1; done
+wait_until 'covered cover' 8 || true
 alive "$saver" || fail "the saver did not run under sway: $(cat "$LAUNCH_LOG")"
 covered cover || fail "part of the outputs is not covered by the saver"
 pass "the saver covers both outputs through the compositor, even with DISPLAY set"
 
 sway_add_output
-for i in $(seq 40); do covered added && break; sleep 0.1; done
+wait_until 'covered added' 8 || true
 covered added || fail "an output added while the saver runs is not covered"
 pass "an output added while the saver runs ($WL_OUTPUT beside $second) is covered"
 
 # The prompt is drawn on the saver: its caption's navy shows.
 prompt_up() { shoot "$1"; [ "$(count_near "$WORK/$1.png" "0,0,128" 2% "$DESKTOP")" -gt 100 ]; }
 wl_type "x"
-for i in $(seq 40); do prompt_up prompt && break; sleep 0.1; done
+wait_until 'prompt_up prompt' 8 || true
 prompt_up prompt || fail "no prompt drawn on the saver after a key"
 workspace=$(sway_workspace)
 wl_type "leak"
@@ -70,18 +71,18 @@ pass "keys reach only the prompt: no other window, no binding of the compositor"
 # Escape closes the prompt; a wrong password brings it back; the right one ends the saver.
 wl_type -k Escape
 wl_type "x"
-for i in $(seq 40); do prompt_up again && break; sleep 0.1; done
+wait_until 'prompt_up again' 8 || true
 wl_type "abd"
 wl_type -k Return
 sleep 0.5 # the wrong password must not end it
 alive "$saver" || fail "a wrong password ended the saver"
-for i in $(seq 40); do prompt_up wrong && break; sleep 0.1; done
+wait_until 'prompt_up wrong' 8 || true
 prompt_up wrong || fail "the prompt did not come back after a wrong password"
 wl_type "abc"
 wl_type -k Return
 wait_exit "$saver" 5 || fail "the right password did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "the saver ended with $EXIT_CODE"
-for i in $(seq 40); do covered after || break; sleep 0.1; done
+wait_until '! covered after' 8 || true
 ! covered after || fail "the saver's surfaces stayed after it ended"
 pass "a wrong password leaves the saver up; the right one ends it with 0 and its surfaces go"
 
@@ -91,9 +92,14 @@ ends_on() {
   local what="$1"; shift
   saver_run "$MASTER"
   saver=$LAUNCHED
-  for i in $(seq 40); do covered start && break; sleep 0.1; done
-  "$@"
-  wait_exit "$saver" 5 || fail "an unprotected saver did not end on $what"
+  wait_until 'covered start' 8 || true
+  # The saver takes keys at once, but under this sway the pointer's first clicks and movements
+  # after it shows can reach no surface for some seconds: the action is made again until one
+  # ends the saver (at most 20 s); the tries are told.
+  ACTION=("$@")
+  TRIES=0
+  wait_until 'TRIES=$((TRIES + 1)); "${ACTION[@]}"; wait_exit "$saver" 1' 20 || fail "an unprotected saver did not end on $what"
+  [ "$TRIES" -eq 1 ] || echo "note: $what ended the saver at try $TRIES"
   [ "$EXIT_CODE" -eq 0 ] || fail "the saver ended on $what with $EXIT_CODE"
 }
 ends_on "a key" wl_type "q"

@@ -108,10 +108,21 @@ TEST_F(PictureChoiceTest, ABitmapTheEffectsDoNotTurnIsOfferedConversion)
     EXPECT_EQ(testsupport::readFile(picture("deep16.bmp")), onDiskBefore);
 }
 
-TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
+// Each bad picture (no picture at all, cut short, lying about itself) after each kind of choice
+// already made: a PNG, kept as a bitmap made from it, and a bitmap, kept as the file itself.
+struct ChoiceKept {
+    const char* chosen;
+    bool bitmapMade;
+};
+
+class BadPictureTest : public PictureChoiceTest, public ::testing::WithParamInterface<ChoiceKept> {};
+
+TEST_P(BadPictureTest, IsSaidAndTheChoiceKept)
 {
-    choose("palette.png");
+    const ChoiceKept kept = GetParam();
+    choose(kept.chosen);
     const auto before = content.selectedImageBitmap;
+    EXPECT_EQ(before.empty(), !kept.bitmapMade);
     testsupport::TempDir bad;
     for (const auto& b : picturetest::badPictures()) {
         SCOPED_TRACE(b.name);
@@ -124,31 +135,17 @@ TEST_F(PictureChoiceTest, AFileThatIsNoPictureIsSaidAndChangesNothing)
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].caption, "Unable to use the picture");
         EXPECT_NE(opened[0].text.find(path), std::string::npos) << opened[0].text;
-        EXPECT_EQ(content.selectedImagePath, picture("palette.png"));
+        EXPECT_EQ(opened[0].text.rfind("The picture " + path + " cannot be used: ", 0), 0u) << opened[0].text;
+        EXPECT_NE(opened[0].text.find(b.says), std::string::npos) << opened[0].text;
+        EXPECT_EQ(content.selectedImagePath, picture(kept.chosen));
         EXPECT_EQ(content.selectedImageBitmap, before);
+        EXPECT_EQ(content.selectedImageBitmap.empty(), !kept.bitmapMade);
     }
 }
 
-TEST_F(PictureChoiceTest, APictureCutShortOrLyingIsSaidAndTheChoiceKept)
-{
-    choose("plain8.bmp");
-    testsupport::TempDir bad;
-    for (const auto& b : picturetest::badPictures()) {
-        SCOPED_TRACE(b.name);
-        const std::string path = (bad / b.name).string();
-        testsupport::writeFile(path, b.bytes);
-        opened.clear();
-        whenBoxOpensClick(IDOK);
-        dialogs.openAnswers.push_back(path);
-        click(103);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].caption, "Unable to use the picture");
-        EXPECT_EQ(opened[0].text.rfind("The picture " + path + " cannot be used: ", 0), 0u) << opened[0].text;
-        EXPECT_NE(opened[0].text.find(b.says), std::string::npos) << opened[0].text;
-        EXPECT_EQ(content.selectedImagePath, picture("plain8.bmp"));
-        EXPECT_TRUE(content.selectedImageBitmap.empty());
-    }
-}
+INSTANTIATE_TEST_SUITE_P(AfterEachKindOfChoice, BadPictureTest,
+    ::testing::Values(ChoiceKept{"palette.png", true}, ChoiceKept{"plain8.bmp", false}),
+    [](const auto& info) { return info.param.bitmapMade ? std::string("APngMadeABitmap") : std::string("ABitmapKeptAsItIs"); });
 
 TEST_F(PictureChoiceTest, SaveWritesTheBitmapMadeAndTheTestRunShowsIt)
 {
