@@ -86,20 +86,18 @@ wait_until '! covered after' 8 || true
 ! covered after || fail "the saver's surfaces stayed after it ended"
 pass "a wrong password leaves the saver up; the right one ends it with 0 and its surfaces go"
 
-# Unprotected: a key ends it, a click too, and SIGTERM.
+# Unprotected: a key ends it, a click too, and SIGTERM. A mouse is plugged in all along, as on a
+# real desktop: a pointer device that came only with the click would reach the saver after the
+# press (the seat offers it no pointer before), and only its release would arrive.
 rm -f "$WINDOWS/CONTROL.INI"
+plug_pointer
 ends_on() {
   local what="$1"; shift
   saver_run "$MASTER"
   saver=$LAUNCHED
-  wait_until 'covered start' 8 || true
-  # The saver takes keys at once, but under this sway the pointer's first clicks and movements
-  # after it shows can reach no surface for some seconds: the action is made again until one
-  # ends the saver (at most 20 s); the tries are told.
-  ACTION=("$@")
-  TRIES=0
-  wait_until 'TRIES=$((TRIES + 1)); "${ACTION[@]}"; wait_exit "$saver" 1' 20 || fail "an unprotected saver did not end on $what"
-  [ "$TRIES" -eq 1 ] || echo "note: $what ended the saver at try $TRIES"
+  wait_until 'covered start' 8 || fail "the saver did not cover the outputs before $what"
+  "$@"
+  wait_exit "$saver" 5 || fail "an unprotected saver did not end on $what"
   [ "$EXIT_CODE" -eq 0 ] || fail "the saver ended on $what with $EXIT_CODE"
 }
 ends_on "a key" wl_type "q"

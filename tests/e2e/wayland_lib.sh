@@ -168,6 +168,9 @@ recorded() { cat "$WL_HOME/$1.keys" 2>/dev/null || true; }
 wl_type() { in_sway wtype -s 150 "$@"; }
 # wl_pointer ACTION...: the tests' pointer in sway (see tests/e2e/wlpointer).
 wl_pointer() { in_sway "$WL_POINTER" "$@"; }
+# plug_pointer [SECONDS]: a mouse plugged in from now on, as on a real desktop, so that clients
+# have their pointer before any action (one that comes with its device loses the press).
+plug_pointer() { WL_EXEC=1 wl_pointer hold "${1:-300}" & PIDS+=("$!"); }
 # wl_screenshot FILE [OUTPUT]: what sway shows (on one output, or all of them).
 wl_screenshot() { in_sway grim ${2:+-o "$2"} - >"$1"; }
 
