@@ -6,12 +6,12 @@
 #include "config/ScreenSize.h"
 #include "password/ChangePasswordDialog.h"
 #include "platform/windows/Application.h"
+#include "platform/windows/SaverScreenPath.h"
 #include "platform/drawing/BitmapResource.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/drawing/DeviceCaps.h"
 #include "platform/drawing/DeviceContext.h"
-#include "platform/wayland/ScreenHold.h"
 #include "config/GenerateSaver.h"
 #include "saverfile/SettingsStore.h"
 
@@ -136,7 +136,8 @@ void ConfigurationDialog::command(int id, int notification)
 
 bool ConfigurationDialog::screenCanBeHeld()
 {
-    const auto refusal = platform::wayland::whyTheScreenCannotBeHeld();
+    // Chosen here, once: the test run that follows holds the screen the way found now.
+    const auto refusal = platform::SaverScreenPath::choose();
     if (!refusal)
         return true;
     std::string text = *refusal;

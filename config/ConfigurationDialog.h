@@ -70,7 +70,8 @@ private:
     void drawItem(const platform::DrawItemStruct& item);
     void describeArtwork();
     void toggleEffect(bool& flag, int id);
-    // Whether a test run could hold the screen here; says why not in a message box.
+    // Whether a test run could hold the screen here, and if so readies the way it will; says
+    // why not in a message box.
     bool screenCanBeHeld();
     void chooseImage();
     void chooseBackground();

@@ -85,7 +85,9 @@ void SaverWindow::setupWindow()
     // In a host's window the host owns input and locking; the keymap is looked at once.
     guardsPassword_ = !host() && dismissal_.isProtected();
     // A password is typed only into this screen: no other program may see a key meanwhile.
-    Keyboard::keepFromOthers(guardsPassword_);
+    WindowStyle style = this->style();
+    style.holdsEveryInput = guardsPassword_;
+    setStyle(style);
     grabBreakKeys_ = guardsPassword_ && keymapBreaksGrabs();
     imageTooLarge_ = !imageMissing_ && source_->isTooLarge();
     if (!imageMissing_ && !imageTooLarge_) {

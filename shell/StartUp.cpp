@@ -3,7 +3,6 @@
 #include "core/ProgramAnswers.h"
 #include "platform/events/EventLoop.h"
 #include "platform/events/TerminationSignals.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/system/File.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/SessionBus.h"
@@ -129,17 +128,8 @@ int RunProgram(const std::vector<std::string>& arguments)
 
     platform::GuiSession gui;
     do {
+        // A test run holds the screen the way the configuration dialog chose before it ended.
         const bool testRun = mode == RunMode::TestSaver;
-        // A test run holds the screen as the saver will; where the desktop offers no way to,
-        // the maker says so and stays.
-        if (testRun && !host.window) {
-            if (const auto refusal = platform::SaverScreenPath::choose()) {
-                platform::MessageBox::show(nullptr, "The screen saver cannot be tested here: " + *refusal + ".",
-                    "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
-                mode = RunMode::Configure;
-                continue;
-            }
-        }
         if (locks && testRun)
             takeSaverLock(saverLock, moduleFileName);
         // Second-instance rule: a saver never starts while another saver of the same saver file

@@ -1,17 +1,11 @@
 #include "platform/windows/Keyboard.h"
 
 #include "platform/wayland/SaverScreen.h"
-#include "platform/windows/Window.h"
 #include "platform/windows/qt/ScreenGuard.h"
-#include "platform/windows/qt/WaylandNativeWindow.h"
 #include "platform/x11/KeymapNames.h"
 #include "platform/x11/qt/XcbLink.h"
 
 namespace platform {
-
-namespace {
-bool keepFromOthers_ = false;
-}
 
 bool Keyboard::heldElsewhere()
 {
@@ -19,19 +13,6 @@ bool Keyboard::heldElsewhere()
         return screen->keyboardHeldElsewhere();
     return ScreenGuard::instance().keyboardHeldElsewhere();
 }
-
-void Keyboard::keepFromOthers(bool keep)
-{
-    // X grabs already keep every key and click from other programs; a compositor does so only
-    // when asked.
-    if (Window* saver = ScreenGuard::instance().saverScreen()) {
-        if (auto* native = dynamic_cast<WaylandNativeWindow*>(saver->native()))
-            native->holdAllInput(keep);
-    }
-    keepFromOthers_ = keep;
-}
-
-bool Keyboard::keepsFromOthers() { return keepFromOthers_; }
 
 std::vector<std::string> Keyboard::mapOptions()
 {

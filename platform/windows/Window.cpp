@@ -5,8 +5,8 @@
 #include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/qt/ScreenGuard.h"
 #include "platform/windows/qt/WaylandNativeWindow.h"
-#include "platform/x11/qt/HostedNativeWindow.h"
-#include "platform/x11/qt/SharedMemoryNativeWindow.h"
+#include "platform/windows/qt/HostedNativeWindow.h"
+#include "platform/windows/qt/SharedMemoryNativeWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>

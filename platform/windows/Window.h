@@ -29,6 +29,10 @@ struct WindowStyle {
     // The saver screen: over every monitor, beyond the window manager's reach, above every other
     // window and holding the keyboard and pointer while it shows.
     bool saverScreen = false;
+    // A saver screen that also keeps every input from other programs while it shows (one that
+    // guards a password), where the display can keep it from them; X grabs already do. Read
+    // each time the window shows.
+    bool holdsEveryInput = false;
 };
 
 enum class CursorShape { Arrow, Invisible };

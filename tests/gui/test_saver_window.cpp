@@ -347,6 +347,18 @@ TEST_F(SaverWindowTest, DismissingClosesUnlessAPasswordIsOwed)
     EXPECT_TRUE(w.canClose());
 }
 
+TEST_F(SaverWindowTest, OnlyAScreenGuardingAPasswordKeepsEveryInputFromOthers)
+{
+    for (const bool owed : {false, true}) {
+        SCOPED_TRACE(owed ? "password owed" : "no password");
+        content.storedPasswordCode = owed ? EncodePassword("abc") : std::string();
+        const SaverWindow& w = open();
+        EXPECT_TRUE(w.style().saverScreen);
+        EXPECT_EQ(w.style().holdsEveryInput, owed);
+        window.reset();
+    }
+}
+
 TEST_F(SaverWindowTest, APaletteChangeRealizesThePaletteAtTheNextTick)
 {
     SaverWindow& w = open();

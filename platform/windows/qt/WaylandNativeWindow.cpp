@@ -1,7 +1,6 @@
 #include "platform/windows/qt/WaylandNativeWindow.h"
 
 #include "platform/wayland/SaverScreen.h"
-#include "platform/windows/Keyboard.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/qt/ScreenGuard.h"
 #include "platform/windows/qt/WaylandKeys.h"
@@ -13,15 +12,21 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
 using namespace std::chrono;
 
-// How often the boxes over the saver are drawn again: often enough for a caret's blink and
-// typed text to show at once, seldom enough to cost nothing worth measuring.
-constexpr milliseconds BoxRefresh{40};
+// How often the boxes over the saver are looked at again between the input handed to them: at
+// four times the caret's blink, so it blinks on time. Typed text and clicks show at once.
+milliseconds boxRefresh()
+{
+    const int flash = QApplication::cursorFlashTime();
+    return milliseconds(flash > 0 ? std::max(flash / 4, 50) : 250);
+}
 
 Qt::KeyboardModifiers modifiersOf(const wayland::KeyInput& key)
 {
@@ -101,23 +106,18 @@ void WaylandNativeWindow::setVisible(bool visible)
         screen_.uncover();
         drawn_ = false;
         shownBoxes_ = {};
+        boxImages_.clear();
         return;
     }
     screen_.onKey = [this](const wayland::KeyInput& key) { this->key(key); };
     screen_.onPointer = [this](const wayland::PointerInput& pointer) { this->pointer(pointer); };
     screen_.onDesktopChanged = [this] { owner().post(WM_DISPLAYCHANGE); };
-    screen_.cover(Keyboard::keepsFromOthers());
+    screen_.cover(owner().style().holdsEveryInput);
     // The screen is covered at once in the first paint's colour; the picture follows.
     present(screen_.desktop());
 }
 
 bool WaylandNativeWindow::isActive() const { return visible_ && screen_.hasKeyboard(); }
-
-void WaylandNativeWindow::holdAllInput(bool hold)
-{
-    if (visible_)
-        screen_.holdAllInput(hold);
-}
 
 Rect WaylandNativeWindow::boxesArea() const
 {
@@ -133,24 +133,34 @@ void WaylandNativeWindow::present(const Rect& dirty)
 {
     if (!visible_)
         return;
-    // Where boxes are or were: drawn anew with the rest, so a box that went leaves nothing.
     const Rect boxes = boxesArea();
-    const Rect area = dirty.united(boxes).united(shownBoxes_);
+    Rect area = dirty;
+    // Where boxes are or were is drawn anew once they may have changed, so a box that went
+    // leaves nothing; otherwise the saver's own draws show the boxes as last grabbed.
+    if (boxesStale_ || boxes != shownBoxes_) {
+        area = area.united(boxes).united(shownBoxes_);
+        boxImages_.clear();
+        boxesStale_ = false;
+        nextBoxRefresh_ = steady_clock::now() + boxRefresh();
+    }
     // A box's user must see where to click; over the saver alone the pointer stays hidden.
     if (boxes.isEmpty() != shownBoxes_.isEmpty())
         screen_.showPointer(!boxes.isEmpty());
     shownBoxes_ = boxes;
-    nextBoxRefresh_ = steady_clock::now() + BoxRefresh;
+    if (area.isEmpty())
+        return;
     screen_.present(area, [this](Bitmap& into, Point origin, const Rect& part) { compose(into, origin, part); });
 }
 
 void WaylandNativeWindow::settle()
 {
-    // A box's caret blinks and its text changes between the saver's own draws.
+    // A box's caret blinks, and what the saver's code sets in it changes, between its input.
     if (!visible_ || steady_clock::now() < nextBoxRefresh_)
         return;
-    if (const Rect boxes = boxesArea(); !boxes.isEmpty() || !shownBoxes_.isEmpty())
-        present(boxes);
+    if (!boxesArea().isEmpty() || !shownBoxes_.isEmpty()) {
+        boxesStale_ = true;
+        present({});
+    }
 }
 
 void WaylandNativeWindow::compose(Bitmap& into, Point origin, const Rect& area)
@@ -169,7 +179,9 @@ void WaylandNativeWindow::compose(Bitmap& into, Point origin, const Rect& area)
         const Rect part = boxRect.intersected(area);
         if (part.isEmpty())
             continue;
-        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage& image = boxImages_[widget];
+        if (image.isNull())
+            image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int y = part.top; y < part.bottom; ++y) {
             const auto* row = reinterpret_cast<const Pixel*>(image.constScanLine(y - boxRect.top));
             Pixel* out = into.row(y - origin.y);
@@ -188,6 +200,7 @@ void WaylandNativeWindow::key(const wayland::KeyInput& key)
         // To the box's focused control; what it does not take goes on to the box itself.
         QWidget* target = box->focusWidget() ? box->focusWidget() : box;
         QApplication::sendEvent(target, &event);
+        boxesStale_ = true;
         present(rectOf(box->geometry()));
         return;
     }
@@ -217,6 +230,7 @@ void WaylandNativeWindow::pointer(const wayland::PointerInput& input)
         const QPointF local = target->mapFromGlobal(global);
         QMouseEvent event(type, local, local, global, button, buttons_, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
+        boxesStale_ = true;
         present(rectOf(box->geometry()));
         return;
     }

@@ -4,6 +4,8 @@
 
 #include "platform/windows/qt/NativeWindow.h"
 
+#include <QImage>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -39,9 +41,6 @@ public:
     void settle() override;
     void setBackdrop(Pixel pixel) override { backdrop_ = pixel; }
 
-    // Every other client's input is kept from them too, where the compositor offers that.
-    void holdAllInput(bool hold);
-
 private:
     WaylandNativeWindow(Window& owner, wayland::SaverScreen& screen);
     void key(const wayland::KeyInput& key);
@@ -56,6 +55,9 @@ private:
     bool drawn_ = false; // whether the surface has been presented since the screen was covered
     std::optional<Pixel> backdrop_;
     Rect shownBoxes_;
+    // The boxes as last grabbed, drawn over the saver's own draws until they may have changed.
+    std::map<const QWidget*, QImage> boxImages_;
+    bool boxesStale_ = true;
     std::chrono::steady_clock::time_point nextBoxRefresh_;
     Qt::MouseButtons buttons_;
 };

@@ -1,4 +1,4 @@
-#include "platform/x11/qt/SharedMemoryNativeWindow.h"
+#include "platform/windows/qt/SharedMemoryNativeWindow.h"
 
 #include "platform/windows/Window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/x11/qt/HostedNativeWindow.h"
+#include "platform/windows/qt/HostedNativeWindow.h"
 
 #include "platform/windows/Window.h"
 
