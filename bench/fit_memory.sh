@@ -43,7 +43,7 @@ for size in 4000x3000 6000x4000 9216x6912; do
     in="$WORK/photo.$kind"
     : > "$WORK/make" ; : > "$WORK/convert"
     for _ in $(seq "$RUNS"); do
-      measure "$BUILD/tools/vantrel-make" --fit "$in" "$WORK/fitted.scr" >> "$WORK/make"
+      measure "$BUILD/programs/vantrel-make" --fit "$in" "$WORK/fitted.scr" >> "$WORK/make"
       fitted=$(tail_size "$WORK/fitted.scr")
       measure "$IM" "$in" -resize "${fitted}!" "BMP3:$WORK/fitted.bmp" >> "$WORK/convert"
     done

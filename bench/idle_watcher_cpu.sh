@@ -17,7 +17,7 @@ start_x 1920x1080
 
 printf '[windows]\nScreenSaveActive=1\nScreenSaveTimeOut=3600\n' >"$VANTREL_WINDOWS_DIR/WIN.INI"
 printf '[boot]\nSCRNSAVE.EXE=%s\n' "$BUILD/vantrel" >"$VANTREL_WINDOWS_DIR/SYSTEM.INI"
-(exec "$BUILD/tools/vantrel-idle") &
+(exec "$BUILD/programs/vantrel-idle") &
 WATCHER_PID=$!
 PIDS+=("$WATCHER_PID")
 sleep 2 # connected, registered, serving

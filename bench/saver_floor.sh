@@ -23,7 +23,7 @@ SIZES="${VANTREL_BENCH_SIZES:-1920x1080 3840x2160 7680x4320}"
 HOST="$BUILD/tests/test_host_window"
 BLITSPIN="${VANTREL_BLITSPIN:-/usr/libexec/xscreensaver/blitspin}"
 
-for tool in vantrel tools/vantrel-make bench/vantrel-floor bench/vantrel-first-picture tests/test_host_window; do
+for tool in vantrel programs/vantrel-make bench/vantrel-floor bench/vantrel-first-picture tests/test_host_window; do
   [ -x "$BUILD/$tool" ] || { echo "saver_floor.sh: $BUILD/$tool is missing; build first" >&2; exit 1; }
 done
 [ -x "$BLITSPIN" ] || { echo "saver_floor.sh: $BLITSPIN is missing (Debian's xscreensaver-data-extra)" >&2; exit 1; }
@@ -52,8 +52,8 @@ convert -size 400x250 gradient:'#2060c0-#f0d030' \( -size 400x250 radial-gradien
   -compose multiply -composite -type TrueColor -compress None BMP3:"$WORK/true-colour.bmp"
 convert -seed 7 -size 316x316 plasma:fractal -colors 200 -type Palette -compress None BMP3:"$WORK/palette.bmp" 2>/dev/null ||
   convert -size 316x316 gradient:'#0040a0-#e08020' -colors 200 -type Palette -compress None BMP3:"$WORK/palette.bmp"
-"$BUILD/tools/vantrel-make" --background 0,0,128 "$WORK/true-colour.bmp" "$WORK/true-colour.scr" >/dev/null
-"$BUILD/tools/vantrel-make" --background 0,0,128 "$WORK/palette.bmp" "$WORK/palette.scr" >/dev/null
+"$BUILD/programs/vantrel-make" --background 0,0,128 "$WORK/true-colour.bmp" "$WORK/true-colour.scr" >/dev/null
+"$BUILD/programs/vantrel-make" --background 0,0,128 "$WORK/palette.bmp" "$WORK/palette.scr" >/dev/null
 
 # CPU time of every thread of a process so far, in nanoseconds.
 cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }

@@ -13,7 +13,8 @@
 #include "platform/drawing/DeviceCaps.h"
 #include "platform/drawing/DeviceContext.h"
 #include "config/GenerateSaver.h"
-#include "saverfile/SettingsStore.h"
+#include "saverfile/SaverSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <cctype>
 
@@ -48,7 +49,7 @@ ConfigurationDialog::~ConfigurationDialog()
     // Whichever way the dialog went, Test included: the test run and the next start see them.
     // A close through ok() or cancel() has stored them already, and said so if it failed.
     if (isMaster() && !effectKeysStored_)
-        WriteEffectKeys(content_);
+        (void)WriteEffectKeys(content_); // nobody is left to tell of a failure
 }
 
 void ConfigurationDialog::setupWindow()
@@ -150,11 +151,12 @@ void ConfigurationDialog::ok()
 {
     if (isMaster()) {
         storeEffectKeys();
-    } else if (!WriteProtection(content_.settingsSection, isChecked(ProtectedId))) {
+    } else if (const auto stored = WriteProtection(content_.settingsSection, isChecked(ProtectedId)); !stored) {
         // The user switched protection on or off and expects it to hold: nothing closes on a
         // setting that was not stored.
+        ForgetUnstoredWrites();
         platform::MessageBox::show(this, "The password protection setting could not be stored in "
-                + TakeWriteFailure() + ".", "Screen Saver Setup", platform::MB_OK | platform::MB_ICONSTOP);
+                + stored.error().message + ".", "Screen Saver Setup", platform::MB_OK | platform::MB_ICONSTOP);
         return;
     }
     Dialog::ok();
@@ -172,9 +174,11 @@ void ConfigurationDialog::storeEffectKeys()
     effectKeysStored_ = true;
     // The choices still hold for this run (a test run shows them); the user hears that the
     // next start will not know them.
-    if (!WriteEffectKeys(content_))
-        platform::MessageBox::show(this, "The effect choices could not be stored in " + TakeWriteFailure()
+    if (const auto stored = WriteEffectKeys(content_); !stored) {
+        ForgetUnstoredWrites();
+        platform::MessageBox::show(this, "The effect choices could not be stored in " + stored.error().message
                 + ".\r\rThey hold until the maker is closed.", "Vantrel", platform::MB_OK | platform::MB_ICONSTOP);
+    }
 }
 
 // The drawn controls, as assistive technology should know them: the picture shows the

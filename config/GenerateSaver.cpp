@@ -1,11 +1,11 @@
 #include "config/GenerateSaver.h"
 
 #include "config/NameSaverBox.h"
-#include "password/PromptDialog.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "platform/system/TextCodec.h"
 #include "saverfile/SaverDescription.h"
 #include "saverfile/SaverTargetName.h"
@@ -84,7 +84,8 @@ void GenerateSaver(platform::Window* owner, const SaverContent& content)
         platform::MessageBox::show(owner, platform::utf8ToWindows1252(result.message), UnableCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    PromptDialog savedBox("SaverSaved", s.saverDescription);
+    // The description box's kind, captioned and on top the same way; it only tells.
+    platform::PromptDialog savedBox("SaverSaved", s.saverDescription, NameSaverBox::DescriptionBufferSize);
     savedBox.exec();
 }
 

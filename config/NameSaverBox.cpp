@@ -23,7 +23,7 @@ std::string unkeptText(const platform::UnheldCharacter& c)
 }
 
 NameSaverBox::NameSaverBox(std::string saverPath, std::string caption)
-    : PromptDialog("NameSaver", std::move(caption)), saverPath_(std::move(saverPath))
+    : PromptDialog("NameSaver", std::move(caption), DescriptionBufferSize), saverPath_(std::move(saverPath))
 {
 }
 
@@ -34,7 +34,7 @@ void NameSaverBox::ok()
         message = "The description cannot keep its " + unkeptText(*unheld)
             + ": a saver's description holds only the characters of the Windows Western code page. Please change it.";
     } else {
-        const auto description = DescribeNewSaver(platform::windows1252ToUtf8(itemText(EntryId, EntryBufferSize)), saverPath_);
+        const auto description = DescribeNewSaver(platform::windows1252ToUtf8(itemText(EntryId, entryBufferSize())), saverPath_);
         if (description.unkept)
             message = "Without a description the saver is listed under its file's name, but the description cannot keep "
                 "its " + unkeptText(*description.unkept) + ". Please enter a description.";

@@ -63,13 +63,13 @@ void PictureChoice::choose(platform::Window* owner, SaverContent& content)
     if (!path)
         return;
     auto opened = ChosenPicture::open(*path);
-    if (!opened.picture) {
+    if (!opened) {
         platform::MessageBox::show(owner,
-            platform::utf8ToWindows1252("The picture " + *path + " cannot be used: " + opened.problem + "."),
+            platform::utf8ToWindows1252("The picture " + *path + " cannot be used: " + opened.error().message + "."),
             "Unable to use the picture", platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
-    ChosenPicture& picture = *opened.picture;
+    ChosenPicture& picture = *opened;
     if (const auto [question, caption] = questionFor(picture); !question.empty()) {
         const int answer = platform::MessageBox::show(owner, question, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES && !picture.takeOffer())
@@ -77,7 +77,7 @@ void PictureChoice::choose(platform::Window* owner, SaverContent& content)
                 caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     content.selectedImagePath = *path;
-    chosen_ = std::move(opened.picture);
+    chosen_ = opened.releaseValue();
     makeBitmap(content);
 }
 

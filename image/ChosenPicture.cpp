@@ -18,9 +18,7 @@ namespace vantrel {
 
 namespace {
 
-using Opened = ChosenPicture::Opened;
-
-Opened refused(std::string problem) { return {std::nullopt, std::move(problem)}; }
+platform::Error refused(std::string problem) { return platform::Error::withMessage(std::move(problem)); }
 
 std::string sizeText(platform::Size size) { return std::to_string(size.width) + " x " + std::to_string(size.height); }
 
@@ -58,29 +56,29 @@ bool startsLikeABitmap(const std::string& path)
 
 }
 
-Opened ChosenPicture::open(const std::string& path)
+platform::Result<ChosenPicture> ChosenPicture::open(const std::string& path)
 {
     // A bitmap file is taken as before, whatever is wrong with it, the saver's notice says;
     // only one cut short is refused, as the saver would show its missing part blank.
     if (hasBitmapExtension(path))
         return openBitmap(ChosenPicture(path));
     if (const auto file = platform::File::openRegular(path); !file)
-        return refused(file.error().message);
+        return file.error();
     ChosenPicture chosen(path);
     return startsLikeABitmap(path) ? openBitmap(std::move(chosen)) : openPicture(std::move(chosen));
 }
 
-Opened ChosenPicture::openBitmap(ChosenPicture chosen)
+platform::Result<ChosenPicture> ChosenPicture::openBitmap(ChosenPicture chosen)
 {
     auto palette = PaletteBuffer::allocate();
     if (!palette)
-        return {std::move(chosen), {}};
+        return chosen;
     LoadOutcome loaded = ImageLoader::LoadImage(chosen.path_, 0, *palette);
     if (loaded.problem == ImageProblem::TooShort || loaded.problem == ImageProblem::TruncatedHeader)
         return refused(std::string(describe(loaded.problem)));
     // A bitmap the loader refuses otherwise is still carried as it is: the saver says what is wrong.
     if (!loaded.image)
-        return {std::move(chosen), {}};
+        return chosen;
     if (std::string missing = BitmapCompleteness::missingPartOf(chosen.path_); !missing.empty())
         return refused(std::move(missing));
     SourceImage& image = *loaded.image;
@@ -92,10 +90,10 @@ Opened ChosenPicture::openBitmap(ChosenPicture chosen)
         chosen.offer_ = Offer::ScaleDown;
     else if (!chosen.form_.empty())
         chosen.offer_ = Offer::Convert;
-    return {std::move(chosen), {}};
+    return chosen;
 }
 
-Opened ChosenPicture::openPicture(ChosenPicture chosen)
+platform::Result<ChosenPicture> ChosenPicture::openPicture(ChosenPicture chosen)
 {
     // A picture too large for the effects is read at the size it would be fitted to: that is
     // what taking the offer uses, and all a photo of many megapixels costs. Its own size is
@@ -104,21 +102,21 @@ Opened ChosenPicture::openPicture(ChosenPicture chosen)
         const platform::Size fitted = FitSize({own.width, own.height}, SourceImage::MaxPixels);
         return platform::PictureReader::Extent{fitted.width, fitted.height};
     });
-    if (!read.picture)
-        return refused(read.problem);
-    chosen.size_ = {read.size.width, read.size.height};
+    if (!read)
+        return read.error();
+    chosen.size_ = {read->size.width, read->size.height};
     if (chosen.size_.width > ImageLoader::MaxDimension || chosen.size_.height > ImageLoader::MaxDimension)
         return refused("it is too large: the picture is " + sizeText(chosen.size_) + " pixels, and a bitmap cannot be wider or higher than "
                        + std::to_string(ImageLoader::MaxDimension));
-    chosen.convertedBits_ = read.indexed ? 8 : 24;
+    chosen.convertedBits_ = read->indexed ? 8 : 24;
     if (std::int64_t(chosen.size_.width) * chosen.size_.height > SourceImage::MaxPixels) {
         chosen.offer_ = Offer::ScaleDown;
         // Blending makes new colours; a picture that had a colour table keeps one if they fit.
-        chosen.fitted_ = read.indexed ? read.picture->withPaletteIfFew() : std::move(read.picture);
+        chosen.fitted_ = read->indexed ? read->picture.withPaletteIfFew() : std::move(read->picture);
     } else {
-        chosen.picture_ = std::move(read.picture);
+        chosen.picture_ = std::move(read->picture);
     }
-    return {std::move(chosen), {}};
+    return chosen;
 }
 
 platform::Size ChosenPicture::fittedSize() const { return FitSize(size_, SourceImage::MaxPixels); }
@@ -177,9 +175,9 @@ std::optional<std::vector<std::uint8_t>> ChosenPicture::bitmapFor(BackgroundColo
         return std::nullopt; // a bitmap file, carried as it is
     // A large picture kept at its own size, read whole only now.
     const auto read = platform::PictureReader::read(path_);
-    if (!read.picture)
+    if (!read)
         return std::vector<std::uint8_t>{};
-    return PictureBitmap::fileFor(*read.picture, background);
+    return PictureBitmap::fileFor(read->picture, background);
 }
 
 }

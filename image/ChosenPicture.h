@@ -3,6 +3,7 @@
 #include "core/Vocabulary.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/imaging/Picture.h"
+#include "platform/system/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,9 +28,8 @@ public:
         Convert,   // a bitmap whose form the effects do not turn: make it 8 or 24 bits
     };
 
-    struct Opened;
-
-    static Opened open(const std::string& path);
+    // The chosen file, or why it cannot be used, for a person.
+    static platform::Result<ChosenPicture> open(const std::string& path);
 
     const std::string& path() const { return path_; }
     platform::Size size() const { return size_; }
@@ -51,8 +51,8 @@ public:
 
 private:
     explicit ChosenPicture(std::string path) : path_(std::move(path)) {}
-    static Opened openBitmap(ChosenPicture chosen);
-    static Opened openPicture(ChosenPicture chosen);
+    static platform::Result<ChosenPicture> openBitmap(ChosenPicture chosen);
+    static platform::Result<ChosenPicture> openPicture(ChosenPicture chosen);
     std::optional<platform::Picture> decodedBitmap() const;
 
     std::string path_;
@@ -66,11 +66,6 @@ private:
     std::optional<platform::Picture> picture_;
     // A large picture (not a bitmap file) already at its fitted size, until the offer is taken.
     std::optional<platform::Picture> fitted_;
-};
-
-struct ChosenPicture::Opened {
-    std::optional<ChosenPicture> picture;
-    std::string problem; // why the file cannot be used, for a person
 };
 
 }

@@ -2,7 +2,7 @@
 
 #include "password/PasswordCode.h"
 #include "platform/dialogs/MessageBox.h"
-#include "saverfile/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace vantrel {
 
@@ -65,8 +65,9 @@ void ChangePasswordDialog::ok()
 
     // An empty code removes the password, and the key stays. What the file did not take is not
     // taken in memory either: the dialog stays open with the old password in force, and says why.
-    if (!WritePassword(code)) {
-        platform::MessageBox::show(this, "The new password could not be stored in " + TakeWriteFailure()
+    if (const auto stored = WritePassword(code); !stored) {
+        ForgetUnstoredWrites();
+        platform::MessageBox::show(this, "The new password could not be stored in " + stored.error().message
                 + ".\r\rThe old password still holds.", Caption, platform::MB_OK | platform::MB_ICONSTOP);
         return;
     }

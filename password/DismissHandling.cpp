@@ -1,8 +1,8 @@
 #include "password/DismissHandling.h"
 
 #include "password/PasswordCode.h"
-#include "password/PromptDialog.h"
-#include "saverfile/SettingsStore.h"
+#include "platform/dialogs/PromptDialog.h"
+#include "settings/SettingsStore.h"
 
 namespace vantrel {
 
@@ -21,7 +21,7 @@ bool DismissHandling::HandleDismissRequest(const platform::Window& saverWindow)
     promptShowing_ = true;
     std::optional<std::string> entered;
     {
-        PromptDialog prompt("password", content_.saverDescription);
+        platform::PromptDialog prompt("password", content_.saverDescription, PromptEntryBufferSize);
         prompt_ = &prompt;
         entered = prompt.ask();
         prompt_ = nullptr;

@@ -3,6 +3,8 @@
 #include "platform/windows/Window.h"
 #include "saverfile/SaverContent.h"
 
+#include <cstddef>
+
 namespace vantrel {
 
 // The password's part in ending a saver: whether a dismissal asks for the password, the modal
@@ -10,6 +12,9 @@ namespace vantrel {
 // paints its own screen.
 class DismissHandling {
 public:
+    // The prompt reads the password as into a buffer of this size: at most 143 characters.
+    static constexpr std::size_t PromptEntryBufferSize = 144;
+
     // `content` (the stored password code, the settings section, the description that captions
     // the prompt) must outlive this object.
     explicit DismissHandling(const SaverContent& content);

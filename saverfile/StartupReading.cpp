@@ -1,7 +1,7 @@
 #include "saverfile/StartupReading.h"
 
 #include "platform/system/File.h"
-#include "saverfile/SettingsStore.h"
+#include "saverfile/SaverSettings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,35 +18,24 @@ namespace platform {
 
 namespace {
 
-using Reading = PictureReader::Reading;
-
-Reading refused(std::string problem)
-{
-    Reading result;
-    result.problem = std::move(problem);
-    return result;
-}
+Error refused(std::string problem) { return Error::withMessage(std::move(problem)); }
 
 std::string sizeText(QSize size) { return std::to_string(size.width()) + " x " + std::to_string(size.height()); }
 
 // The whole file, when it is an ordinary file of a size worth reading.
-std::optional<QByteArray> readWhole(File& file, std::string& problem)
+Result<QByteArray> readWhole(File& file)
 {
     const auto size = file.size();
-    if (!size) {
-        problem = size.error().message;
-        return std::nullopt;
-    }
-    if (*size > std::uint64_t(PictureReader::MaxFileBytes)) {
-        problem = "the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB";
-        return std::nullopt;
-    }
+    if (!size)
+        return size.error();
+    if (*size > std::uint64_t(PictureReader::MaxFileBytes))
+        return refused("the file is too large: more than " + std::to_string(PictureReader::MaxFileBytes >> 20) + " MB");
     QByteArray bytes(qsizetype(*size), Qt::Uninitialized);
     const auto read = file.read(bytes.data(), std::size_t(bytes.size()));
-    if (!read || *read != std::size_t(bytes.size())) {
-        problem = read ? "the file changed while it was read" : read.error().message;
-        return std::nullopt;
-    }
+    if (!read)
+        return read.error();
+    if (*read != std::size_t(bytes.size()))
+        return refused("the file changed while it was read");
     return bytes;
 }
 
@@ -117,21 +106,20 @@ bool hasColourTable(QImage::Format format)
 
 }
 
-PictureReader::Reading PictureReader::read(const std::string& path) { return read(path, {}); }
+Result<PictureReader::Decoded> PictureReader::read(const std::string& path) { return read(path, {}); }
 
-PictureReader::Reading PictureReader::read(const std::string& path, const Fitting& fit)
+Result<PictureReader::Decoded> PictureReader::read(const std::string& path, const Fitting& fit)
 {
-    std::string problem;
     auto file = File::openRegular(path);
     if (!file)
-        return refused(file.error().message);
+        return file.error();
     std::optional<PictureFraming::Canvas> canvas;
     {
         // The framing is walked in a copy of the whole file, let go before the decoder reads the
         // same open file: a photo's bytes and its pixels are never held at once.
-        auto bytes = readWhole(*file, problem);
+        const auto bytes = readWhole(*file);
         if (!bytes)
-            return refused(problem);
+            return bytes.error();
         const std::span<const std::uint8_t> whole(reinterpret_cast<const std::uint8_t*>(bytes->constData()), std::size_t(bytes->size()));
         if (std::string fault = PictureFraming::faultIn(whole); !fault.empty())
             return refused(fault);
@@ -179,27 +167,27 @@ PictureReader::Reading PictureReader::read(const std::string& path, const Fittin
     if (expected.isValid() && image.size() != expected && image.size() != expected.transposed())
         return refused("it is damaged: it claims " + sizeText(claimed) + " pixels and decodes to " + sizeText(image.size()));
 
-    Reading result;
     const QSize own = decodedScaled ? shownAs(claimed) : image.size();
-    result.size = {own.width(), own.height()};
+    const Extent size{own.width(), own.height()};
     // A reader that could not tell its size first is fitted once it is decoded.
     if (!claimed.isValid())
         wanted = fitted(own);
-    if (decodedScaled) {
-        result.indexed = hasColourTable(decodedFormat);
-        result.picture = directPicture(std::move(image));
-    } else if (!resized() || hasColourTable(image.format()) || format == "gif") {
+    if (decodedScaled)
+        return Decoded{directPicture(std::move(image)), size, hasColourTable(decodedFormat)};
+    std::optional<Picture> picture;
+    bool indexed = false;
+    if (!resized() || hasColourTable(image.format()) || format == "gif") {
         // Pictures with a colour table stay indices, a byte a pixel, until they are resized.
         Picture whole = pictureFrom(std::move(image), format);
-        result.indexed = whole.isIndexed();
-        result.picture = resized() ? whole.scaled(wanted.width, wanted.height) : std::move(whole);
+        indexed = whole.isIndexed();
+        picture = resized() ? whole.scaled(wanted.width, wanted.height) : std::move(whole);
     } else {
         image.convertTo(QImage::Format_ARGB32);
-        result.picture = smoothlyScaled(std::move(image), wanted.width, wanted.height);
+        picture = smoothlyScaled(std::move(image), wanted.width, wanted.height);
     }
-    if (!result.picture)
-        result.problem = "there is not enough memory to resize it";
-    return result;
+    if (!picture)
+        return refused("there is not enough memory to resize it");
+    return Decoded{std::move(*picture), size, indexed};
 }
 
 }

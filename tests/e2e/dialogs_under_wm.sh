@@ -8,7 +8,7 @@ start_x 1280x1024
 start_wm "$WM"
 
 convert -size 8x8 xc:yellow "BMP3:$WORK/dot.bmp"
-"$BUILD/tools/vantrel-make" --description "Dialog Test" "$WORK/dot.bmp" "$WORK/dialogs.scr" >/dev/null
+"$BUILD/programs/vantrel-make" --description "Dialog Test" "$WORK/dot.bmp" "$WORK/dialogs.scr" >/dev/null
 
 # actions ID: the window manager's allowed actions for the window, one word each.
 actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/_NET_WM_ACTION_//g; s/,//g'; }

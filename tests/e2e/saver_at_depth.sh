@@ -11,7 +11,7 @@ start_x 800x600 "$DEPTH"
 # A made saver without effects, so that the picture shows as it is: a gradient from yellow to red
 # on green.
 make_picture "$WORK/sunset.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --effects none --description "Sunset" "$WORK/sunset.bmp" "$WORK/sunset.scr" \
+"$BUILD/programs/vantrel-make" --background 0,96,0 --effects none --description "Sunset" "$WORK/sunset.bmp" "$WORK/sunset.scr" \
   || fail "could not make the saver"
 BACKGROUND=0,96,0
 

@@ -12,7 +12,7 @@ start_wm "$WM"
 # A saver made from an 8 x 8 picture on navy, so almost every pixel is the background.
 BG="0,0,128"
 convert -size 8x8 xc:yellow "BMP3:$WORK/dot.bmp"
-"$BUILD/tools/vantrel-make" --background "$BG" --description "Lock Test" "$WORK/dot.bmp" "$WORK/lock.scr" >/dev/null
+"$BUILD/programs/vantrel-make" --background "$BG" --description "Lock Test" "$WORK/dot.bmp" "$WORK/lock.scr" >/dev/null
 
 # Unprotected, a key ends it.
 printf '[Screen Saver.Lock Test]\r\nPWProtected=0\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"

@@ -6,7 +6,7 @@ start_x 1024x768
 ini="$VANTREL_WINDOWS_DIR/CONTROL.INI"
 
 make_picture "$WORK/hills.bmp" 8
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
 
 xdotool mousemove 1000 700
 launch "$WORK/hills.scr" /c

@@ -16,7 +16,7 @@ win="$VANTREL_WINDOWS_DIR"
 caller_program="$BUILD/tests/vantrel_inhibit_caller"
 
 make_picture "$WORK/hills.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$win/hills.scr"
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$win/hills.scr"
 set_settings() { # ACTIVE SECONDS SAVER
   printf '[windows]\r\nScreenSaveActive=%s\r\nScreenSaveTimeOut=%s\r\n' "$1" "$2" >"$win/WIN.INI"
   printf '[boot]\r\nSCRNSAVE.EXE=%s\r\n' "$3" >"$win/SYSTEM.INI"
@@ -24,7 +24,7 @@ set_settings() { # ACTIVE SECONDS SAVER
 set_settings 1 2 "$win/hills.scr"
 
 watcher_log="$WORK/watcher.log"
-(exec "$BUILD/tools/vantrel-idle") >"$watcher_log" 2>&1 &
+(exec "$BUILD/programs/vantrel-idle") >"$watcher_log" 2>&1 &
 watcher=$!
 PIDS+=("$watcher")
 
@@ -53,7 +53,7 @@ held_from_now() { [ -z "$(saver_pid)" ] || end_saver; }
 
 # A second watcher of the same display and user refuses.
 set +e
-second=$(timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); second_code=$?
+second=$(timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); second_code=$?
 set -e
 [ "$second_code" -ne 0 ] || fail "a second watcher did not exit non-zero"
 [ "$(printf '%s\n' "$second" | wc -l)" -eq 1 ] || fail "the second watcher's message is not one line: $second"
@@ -235,12 +235,12 @@ pass "a killed saver and one that cannot start are reported on standard error; w
 
 # Another client that already is the server's external saver (here a copy of the watcher,
 # which is another program to the lock) keeps a new one out.
-cp "$BUILD/tools/vantrel-idle" "$WORK/other-watcher"
+cp "$BUILD/programs/vantrel-idle" "$WORK/other-watcher"
 set +e
 other=$(timeout 10 "$WORK/other-watcher" 2>&1); other_code=$?
-nodisplay=$(env -u DISPLAY timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); nodisplay_code=$?
-wayland=$(WAYLAND_DISPLAY=wayland-0 timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); wayland_code=$?
-session=$(XDG_SESSION_TYPE=wayland timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); session_code=$?
+nodisplay=$(env -u DISPLAY timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); nodisplay_code=$?
+wayland=$(WAYLAND_DISPLAY=wayland-0 timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); wayland_code=$?
+session=$(XDG_SESSION_TYPE=wayland timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); session_code=$?
 set -e
 [ "$other_code" -ne 0 ] && grep -q "already is the screen saver of display" <<<"$other" || fail "another saver: $other"
 [ "$nodisplay_code" -ne 0 ] && grep -q "no X display" <<<"$nodisplay" || fail "no display: $nodisplay"
@@ -264,7 +264,7 @@ launch xscreensaver -no-splash
 xss=$LAUNCHED
 wait_until 'xscreensaver-command -version >/dev/null 2>&1' || true
 set +e
-refused=$(timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); refused_code=$?
+refused=$(timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); refused_code=$?
 set -e
 xscreensaver-command -exit >/dev/null 2>&1 || true
 wait_exit "$xss" 5 || true

@@ -62,14 +62,14 @@ get_active() {
     --method org.freedesktop.ScreenSaver.GetActive 2>/dev/null || true
 }
 
-wl_launch "$SWAY_DISPLAY" DBUS_SESSION_BUS_ADDRESS="$bus" VANTREL_WINDOWS_DIR="$win" "$BUILD/tools/vantrel-idle"
+wl_launch "$SWAY_DISPLAY" DBUS_SESSION_BUS_ADDRESS="$bus" VANTREL_WINDOWS_DIR="$win" "$BUILD/programs/vantrel-idle"
 watcher=$LAUNCHED
 watcher_log=$LAUNCH_LOG
 for i in $(seq 200); do [ -n "$(get_active)" ] && break; alive "$watcher" || break; sleep 0.05; done
 [ "$(get_active)" = "(false,)" ] || fail "the watcher does not serve the bus: $(cat "$watcher_log")"
 
 set +e
-second=$(session timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); second_code=$?
+second=$(session timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); second_code=$?
 set -e
 [ "$second_code" -eq 1 ] && [ "$second" = "vantrel-idle: another vantrel-idle already watches the Wayland display $SWAY_DISPLAY" ] \
   || fail "a second watcher said ($second_code): $second"
@@ -133,8 +133,8 @@ pass "changed settings hold without a restart"
 # with DISPLAY set too (an X server would not see the session's input).
 start_weston
 set +e
-weston_said=$(in_weston DISPLAY=:99 timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); weston_code=$?
-nobody_said=$(as_wl nothing-here DISPLAY=:99 timeout 10 "$BUILD/tools/vantrel-idle" 2>&1); nobody_code=$?
+weston_said=$(in_weston DISPLAY=:99 timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); weston_code=$?
+nobody_said=$(as_wl nothing-here DISPLAY=:99 timeout 10 "$BUILD/programs/vantrel-idle" 2>&1); nobody_code=$?
 set -e
 [ "$weston_code" -eq 1 ] && [ "$(wc -l <<<"$weston_said")" -eq 1 ] \
   && grep -qx "vantrel-idle: the Wayland compositor at $WESTON_DISPLAY does not tell a program when the desktop is idle .*swayidle.*" <<<"$weston_said" \

@@ -43,7 +43,7 @@ pass "Exit ends the maker with 0 and stores the effect keys"
 # A saver made on the command line shows its own picture on its own background (a 24-bit
 # picture: its background is the colour exactly, not the nearest colour of a palette).
 make_picture "$WORK/deep.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,0,128 --effects none --description "Navy" "$WORK/deep.bmp" "$WORK/navy.scr"
+"$BUILD/programs/vantrel-make" --background 0,0,128 --effects none --description "Navy" "$WORK/deep.bmp" "$WORK/navy.scr"
 [ -x "$WORK/navy.scr" ] || fail "vantrel-make wrote no executable saver"
 launch "$WORK/navy.scr"
 wait_window Vantrel || fail "the made saver shows no window"

@@ -9,7 +9,7 @@ password="Zebra Crossing 9 Sky"                            # 20 characters
 too_long="Zebra Crossing 9 Wide Walls & Mountains!!"       # 41 characters
 
 make_picture "$WORK/lines.bmp" 8
-"$BUILD/tools/vantrel-make" --background 0,0,96 --description "Long Lines" "$WORK/lines.bmp" "$WORK/lines.scr"
+"$BUILD/programs/vantrel-make" --background 0,0,96 --description "Long Lines" "$WORK/lines.bmp" "$WORK/lines.scr"
 
 xdotool mousemove 1000 700
 launch "$WORK/lines.scr" /c

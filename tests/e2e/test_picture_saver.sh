@@ -8,7 +8,7 @@ GREEN='rgb(0,128,0)'
 # 120 x 80: red left, blue right, a transparent hole in the middle.
 convert -size 60x80 xc:red -size 60x80 xc:blue +append -alpha set \
   -region 40x30+40+25 -alpha transparent +region +repage "PNG32:$WORK/picture.png"
-"$BUILD/tools/vantrel-make" --background 0,128,0 "$WORK/picture.png" "$WORK/png.scr" \
+"$BUILD/programs/vantrel-make" --background 0,128,0 "$WORK/picture.png" "$WORK/png.scr" \
   || fail "vantrel-make did not take the PNG"
 
 # The saver file ends in a whole bitmap of 120 x 80 at 24 bits: 54 + 80 rows of 360 bytes.

@@ -9,7 +9,7 @@ home="$WORK/home"
 mkdir -p "$home/run"
 chmod 700 "$home/run"
 make_picture "$WORK/hills.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
 chmod 755 "$WORK/hills.scr"
 as_user=(env HOME="$home" XDG_RUNTIME_DIR="$home/run" VANTREL_WINDOWS_DIR="$home/windows" DISPLAY="$DISPLAY")
 if [ "$(id -u)" -eq 0 ]; then

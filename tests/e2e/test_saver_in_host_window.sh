@@ -119,7 +119,7 @@ pass "follows the host window's resizes"
 # A second saver in a second host window runs beside the first: a made saver with its own colour,
 # password protection on, which a host run never asks for.
 make_picture "$WORK/hills.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/hills.bmp" "$WORK/hills.scr"
 printf '[Screen Saver.Green Hills]\nPWProtected=1\n[ScreenSaver]\nPassword=0123\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
 start_host two 300 240 600 50
 two=$HOST_ID

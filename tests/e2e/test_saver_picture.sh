@@ -71,7 +71,7 @@ pass "a saver without its picture shows the notice"
 
 # A 24-bit picture: its notice shows only on a display of 8 bits.
 make_picture "$WORK/deep.bmp" 24
-"$BUILD/tools/vantrel-make" "$WORK/deep.bmp" "$WORK/deep.scr"
+"$BUILD/programs/vantrel-make" "$WORK/deep.bmp" "$WORK/deep.scr"
 for bits in 8 24; do
   VANTREL_DISPLAY_BITS=$bits launch "$WORK/deep.scr"
   wait_window Vantrel || fail "no window for the 24-bit saver"

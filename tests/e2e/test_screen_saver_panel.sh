@@ -9,12 +9,12 @@ win="$VANTREL_WINDOWS_DIR"
 export XDG_CONFIG_HOME="$WORK/config"
 
 make_picture "$WORK/picture.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/picture.bmp" "$win/hills.scr"
-"$BUILD/tools/vantrel-make" --background 0,0,160 --description "Navy Sky" "$WORK/picture.bmp" "$win/sky.SCR"
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Green Hills" "$WORK/picture.bmp" "$win/hills.scr"
+"$BUILD/programs/vantrel-make" --background 0,0,160 --description "Navy Sky" "$WORK/picture.bmp" "$win/sky.SCR"
 printf '[windows]\nScreenSaveActive=1\nScreenSaveTimeOut=120\n' >"$win/WIN.INI"
 printf '[boot]\nSCRNSAVE.EXE=%s\n' "$win/hills.scr" >"$win/SYSTEM.INI"
 
-launch "$BUILD/tools/vantrel-desktop"
+launch "$BUILD/programs/vantrel-desktop"
 panel=$LAUNCHED
 wait_window "Screen Saver" || fail "the panel shows no window"
 preview_pid() { pgrep -P "$panel" -f -- "--window-id" || true; }
@@ -78,13 +78,13 @@ grep -qx "SCRNSAVE.EXE=$win/sky.SCR" "$win/SYSTEM.INI" || fail "SYSTEM.INI: $(ca
 pgrep -a -f -- "--window-id" | grep -q "$win/" && fail "a preview outlived the panel"
 entry="$XDG_CONFIG_HOME/autostart/vantrel-idle.desktop"
 desktop-file-validate "$entry" || fail "the autostart entry is not valid: $(cat "$entry")"
-grep -qx "Exec=\"$BUILD/tools/vantrel-idle\"" "$entry" || fail "the entry does not start the watcher: $(cat "$entry")"
-grep -qx "TryExec=$BUILD/tools/vantrel-idle" "$entry" || fail "the entry has no TryExec for the watcher: $(cat "$entry")"
+grep -qx "Exec=\"$BUILD/programs/vantrel-idle\"" "$entry" || fail "the entry does not start the watcher: $(cat "$entry")"
+grep -qx "TryExec=$BUILD/programs/vantrel-idle" "$entry" || fail "the entry has no TryExec for the watcher: $(cat "$entry")"
 # The watcher the panel started: of this build, on this display, with this Windows directory.
 ours() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qx "VANTREL_WINDOWS_DIR=$win"; }
 watcher=""
 for i in $(seq 40); do
-  for p in $(pgrep -f -x "$BUILD/tools/vantrel-idle" || true); do ours "$p" && watcher=$p; done
+  for p in $(pgrep -f -x "$BUILD/programs/vantrel-idle" || true); do ours "$p" && watcher=$p; done
   [ -n "$watcher" ] && break
   sleep 0.05
 done

@@ -17,7 +17,7 @@ for i in $(seq 100); do DISPLAY="$SECOND" xdpyinfo >/dev/null 2>&1 && break; sle
 
 # A picture of full colour, so that the made saver's own background shows as it is.
 make_picture "$WORK/hills.bmp" 24
-"$BUILD/tools/vantrel-make" --background 0,96,0 --description "Made" "$WORK/hills.bmp" "$WORK/made.scr" \
+"$BUILD/programs/vantrel-make" --background 0,96,0 --description "Made" "$WORK/hills.bmp" "$WORK/made.scr" \
   || fail "vantrel-make failed"
 
 # covers COLOUR: the saver's background shows at every corner of the screen, over the dialog.

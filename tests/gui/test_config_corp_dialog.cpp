@@ -1,7 +1,7 @@
 #include "test_config_support.h"
 
 #include "password/PasswordCode.h"
-#include "saverfile/SettingsStore.h"
+#include "saverfile/SaverSettings.h"
 
 #include <cstdlib>
 

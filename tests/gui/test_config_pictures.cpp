@@ -36,7 +36,7 @@ protected:
 
 std::vector<std::uint8_t> bitmapOf(const std::string& path, vantrel::BackgroundColor background)
 {
-    return *vantrel::ChosenPicture::open(path).picture->bitmapFor(background);
+    return *vantrel::ChosenPicture::open(path)->bitmapFor(background);
 }
 
 }
@@ -64,7 +64,7 @@ TEST_F(PictureChoiceTest, ALargeBitmapIsAskedAboutOnceAndNoKeepsIt)
     whenBoxOpensClick(IDNO);
     choose("large8.bmp");
     ASSERT_EQ(opened.size(), 1u);
-    const auto fitted = vantrel::ChosenPicture::open(picture("large8.bmp")).picture->fittedSize();
+    const auto fitted = vantrel::ChosenPicture::open(picture("large8.bmp"))->fittedSize();
     EXPECT_EQ(opened[0].caption, "Scale the picture down?");
     EXPECT_NE(opened[0].text.find("400 x 251 pixels"), std::string::npos) << opened[0].text;
     EXPECT_NE(opened[0].text.find(std::to_string(fitted.width) + " x " + std::to_string(fitted.height)), std::string::npos)

@@ -4,7 +4,8 @@
 #include "test_password_prompt_support.h"
 
 #include "password/ChangePasswordDialog.h"
-#include "saverfile/SettingsStore.h"
+#include "saverfile/SaverSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <cstddef>
 

@@ -4,8 +4,8 @@
 
 #include "display/SaverWindow.h"
 #include "password/PasswordCode.h"
-#include "password/PromptDialog.h"
 #include "platform/dialogs/Controls.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/events/EventLoop.h"
 #include "saverfile/SaverContent.h"
@@ -29,6 +29,7 @@
 namespace prompttest {
 
 using namespace vantrel;
+using platform::PromptDialog;
 
 using testsupport::Later;
 

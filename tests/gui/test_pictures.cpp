@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace vantrel;
@@ -20,6 +21,13 @@ using picturetest::pictures;
 using testsupport::Bytes;
 
 namespace {
+
+// Why a file was refused; nothing when it was not.
+template <typename T>
+std::string problemOf(const platform::Result<T>& result)
+{
+    return result ? std::string() : result.error().message;
+}
 
 struct Case {
     const char* file;
@@ -70,10 +78,10 @@ TEST(Pictures, EachBecomesTheBitmapOfQtsOwnDecodingOverTheBackground)
         const QImage expected = qtDecoding(path);
         ASSERT_FALSE(expected.isNull());
         auto opened = ChosenPicture::open(path.string());
-        ASSERT_TRUE(opened.picture) << opened.problem;
-        EXPECT_EQ(opened.picture->offer(), ChosenPicture::Offer::None);
+        ASSERT_TRUE(opened) << problemOf(opened);
+        EXPECT_EQ(opened->offer(), ChosenPicture::Offer::None);
         for (const auto& background : backgrounds) {
-            const auto file = opened.picture->bitmapFor(background);
+            const auto file = opened->bitmapFor(background);
             ASSERT_TRUE(file);
             const Decoded bitmap = picturetest::decode(*file);
             ASSERT_TRUE(bitmap.pixels) << describe(bitmap.problem);
@@ -100,7 +108,7 @@ TEST(Pictures, APalettePictureKeepsItsColoursAndIndices)
     const QImage expected = qtDecoding(path);
     ASSERT_EQ(expected.format(), QImage::Format_Indexed8);
     const vantrel::BackgroundColor background{1, 2, 3};
-    const auto file = ChosenPicture::open(path.string()).picture->bitmapFor(background);
+    const auto file = ChosenPicture::open(path.string())->bitmapFor(background);
     ASSERT_TRUE(file);
     auto palette = PaletteBuffer::allocate();
     const auto loaded = ImageLoader::fromFileBytes(*file, *palette);
@@ -132,8 +140,31 @@ TEST(Pictures, APalettePictureKeepsItsColoursAndIndices)
 // The files themselves are in the shared list of bad pictures, below: here what is no file.
 TEST(Pictures, ABadPictureIsRefusedWithWhatIsWrong)
 {
-    EXPECT_NE(ChosenPicture::open("/dev/zero").problem.find("not a regular file"), std::string::npos);
-    EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()).picture);
+    EXPECT_NE(problemOf(ChosenPicture::open("/dev/zero")).find("not a regular file"), std::string::npos);
+    EXPECT_FALSE(ChosenPicture::open((pictures() / "missing.png").string()));
+}
+
+// The reader's refusals: the system's own, with its error number, and its own findings.
+TEST(Pictures, TheReaderSaysWhyAFileGivesNoPicture)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "notes.png", Bytes{'n', 'o', 't', 'e', 's', '\n'});
+    const struct {
+        std::string path;
+        int code;
+        const char* says;
+    } refusals[] = {
+        {(dir / "missing.png").string(), ENOENT, "No such file"},
+        {"/dev/zero", EINVAL, "not a regular file"},
+        {(dir / "notes.png").string(), 0, "it is not a picture this program can read"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.path);
+        const auto read = platform::PictureReader::read(r.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, r.code);
+        EXPECT_NE(read.error().message.find(r.says), std::string::npos) << read.error().message;
+    }
 }
 
 TEST(Pictures, APictureCutShortOrLyingIsRefusedWithWhatIsWrong)
@@ -143,8 +174,8 @@ TEST(Pictures, APictureCutShortOrLyingIsRefusedWithWhatIsWrong)
         SCOPED_TRACE(b.name);
         testsupport::writeFile(dir / b.name, b.bytes);
         const auto opened = ChosenPicture::open((dir / b.name).string());
-        EXPECT_FALSE(opened.picture);
-        EXPECT_NE(opened.problem.find(b.says), std::string::npos) << opened.problem;
+        EXPECT_FALSE(opened);
+        EXPECT_NE(problemOf(opened).find(b.says), std::string::npos) << problemOf(opened);
     }
 }
 
@@ -166,12 +197,12 @@ TEST(Pictures, ABitmapMissingNoPixelIsTakenAndTheSaverStillLoadsOneCutShort)
         SCOPED_TRACE(w.name);
         testsupport::writeFile(dir / w.name, w.bytes);
         const auto opened = ChosenPicture::open((dir / w.name).string());
-        EXPECT_TRUE(opened.picture) << opened.problem;
+        EXPECT_TRUE(opened) << problemOf(opened);
     }
 
     const Bytes cut(padded.begin(), padded.end() - 4);
     testsupport::writeFile(dir / "cut.bmp", cut);
-    EXPECT_NE(ChosenPicture::open((dir / "cut.bmp").string()).problem.find("the top 1 of its 10 pixel rows are cut off"), std::string::npos);
+    EXPECT_NE(problemOf(ChosenPicture::open((dir / "cut.bmp").string())).find("the top 1 of its 10 pixel rows are cut off"), std::string::npos);
     const Decoded shown = picturetest::decode(cut);
     ASSERT_TRUE(shown.pixels) << describe(shown.problem);
     EXPECT_EQ(shown.pixels->size(), (platform::Size{63, 10}));
@@ -180,8 +211,8 @@ TEST(Pictures, ABitmapMissingNoPixelIsTakenAndTheSaverStillLoadsOneCutShort)
 TEST(Pictures, ALargePictureIsScaledToFitOnlyWhenTheOfferIsTaken)
 {
     auto opened = ChosenPicture::open((pictures() / "large.png").string());
-    ASSERT_TRUE(opened.picture) << opened.problem;
-    ChosenPicture& picture = *opened.picture;
+    ASSERT_TRUE(opened) << problemOf(opened);
+    ChosenPicture& picture = *opened;
     EXPECT_EQ(picture.size(), (platform::Size{4000, 3000}));
     ASSERT_EQ(picture.offer(), ChosenPicture::Offer::ScaleDown);
     const platform::Size fitted = picture.fittedSize();
@@ -209,8 +240,8 @@ TEST(Pictures, ALargePictureIsScaledToFitOnlyWhenTheOfferIsTaken)
     }
 
     auto small = ChosenPicture::open((pictures() / "316.png").string());
-    ASSERT_TRUE(small.picture);
-    EXPECT_EQ(small.picture->offer(), ChosenPicture::Offer::None); // 99,856 pixels
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->offer(), ChosenPicture::Offer::None); // 99,856 pixels
 }
 
 TEST(Pictures, ABitmapIsCarriedAsItIsUnlessItsOfferIsTaken)
@@ -232,8 +263,8 @@ TEST(Pictures, ABitmapIsCarriedAsItIsUnlessItsOfferIsTaken)
         SCOPED_TRACE(b.file);
         const auto path = pictures() / b.file;
         auto opened = ChosenPicture::open(path.string());
-        ASSERT_TRUE(opened.picture);
-        ChosenPicture& picture = *opened.picture;
+        ASSERT_TRUE(opened);
+        ChosenPicture& picture = *opened;
         EXPECT_EQ(picture.offer(), b.offer);
         EXPECT_EQ(picture.form(), b.form);
         EXPECT_FALSE(picture.bitmapFor({})); // the file itself
@@ -259,7 +290,7 @@ TEST(Pictures, ABitmapIsCarriedAsItIsUnlessItsOfferIsTaken)
     }
     // 400 x 251 is 100,400 pixels; it is asked about and would become 399 x 250 or so.
     auto large = ChosenPicture::open((pictures() / "large8.bmp").string());
-    EXPECT_LE(std::int64_t(large.picture->fittedSize().width) * large.picture->fittedSize().height, 100000);
+    EXPECT_LE(std::int64_t(large->fittedSize().width) * large->fittedSize().height, 100000);
 }
 
 // Read at a fitted size, a picture is the whole picture resized smoothly: exactly, unless its
@@ -309,24 +340,24 @@ TEST(Pictures, AFittedReadIsTheWholePictureResized)
             seen = own;
             return asked;
         });
-        ASSERT_TRUE(read.picture) << read.problem;
+        ASSERT_TRUE(read) << problemOf(read);
         EXPECT_EQ(seen, f.own);
-        EXPECT_EQ(read.size, f.own);
-        EXPECT_EQ(read.indexed, f.indexed);
-        ASSERT_EQ(read.picture->width(), asked.width);
-        ASSERT_EQ(read.picture->height(), asked.height);
+        EXPECT_EQ(read->size, f.own);
+        EXPECT_EQ(read->indexed, f.indexed);
+        ASSERT_EQ(read->picture.width(), asked.width);
+        ASSERT_EQ(read->picture.height(), asked.height);
 
         const auto whole = PictureReader::read(path);
-        ASSERT_TRUE(whole.picture) << whole.problem;
-        ASSERT_EQ(whole.picture->width(), f.own.width);
-        const auto expected = whole.picture->scaled(asked.width, asked.height);
+        ASSERT_TRUE(whole) << problemOf(whole);
+        ASSERT_EQ(whole->picture.width(), f.own.width);
+        const auto expected = whole->picture.scaled(asked.width, asked.height);
         ASSERT_TRUE(expected);
         int mostOff = 0;
         std::int64_t totalOff = 0;
         for (int y = 0; y < asked.height; ++y) {
             for (int x = 0; x < asked.width; ++x) {
                 for (int shift = 0; shift < 32; shift += 8) {
-                    const int off = std::abs(int((read.picture->pixel(x, y) >> shift) & 0xFF) - int((expected->pixel(x, y) >> shift) & 0xFF));
+                    const int off = std::abs(int((read->picture.pixel(x, y) >> shift) & 0xFF) - int((expected->pixel(x, y) >> shift) & 0xFF));
                     mostOff = std::max(mostOff, off);
                     totalOff += off;
                 }

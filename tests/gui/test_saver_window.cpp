@@ -3,7 +3,7 @@
 #include "saverfile/SaverFileLayout.h"
 #include "platform/windows/Display.h"
 #include "password/PasswordCode.h"
-#include "password/PromptDialog.h"
+#include "platform/dialogs/PromptDialog.h"
 #include "platform/events/EventLoop.h"
 #include "platform/testing/DialogDriver.h"
 #include "saverfile/SaverContent.h"
@@ -22,6 +22,7 @@
 using namespace vantrel;
 using platform::Bitmap;
 using platform::Point;
+using platform::PromptDialog;
 using platform::pixelOf;
 
 namespace {

@@ -2,8 +2,8 @@
 // the autostart entry, and the watcher it starts.
 #include "test_dialog_support.h"
 
-#include "tools/vantrel-desktop/AutostartEntry.h"
-#include "tools/vantrel-desktop/ScreenSaverPanel.h"
+#include "programs/vantrel-desktop/AutostartEntry.h"
+#include "programs/vantrel-desktop/ScreenSaverPanel.h"
 
 #include "platform/dialogs/Controls.h"
 #include "platform/system/InstanceLock.h"

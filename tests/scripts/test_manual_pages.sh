@@ -20,7 +20,7 @@ options_of() {
 page_text() { sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\f(..//g' "$1"; }
 
 checked=0
-for program in vantrel tools/vantrel-make tools/vantrel-frames tools/vantrel-desktop tools/vantrel-idle; do
+for program in vantrel programs/vantrel-make programs/vantrel-frames programs/vantrel-desktop programs/vantrel-idle; do
   name=$(basename "$program")
   page="$source/packaging/man/$name.1"
   [ -f "$page" ] || fail "$name has no manual page $page"

@@ -12,7 +12,7 @@ mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 
 picture="${VANTREL_SOURCE_DIR:?VANTREL_SOURCE_DIR must name the source folder}/resources/images/builtin.bmp"
-"$build/tools/vantrel-make" --description "Hills" "$picture" "$work/hills.scr" \
+"$build/programs/vantrel-make" --description "Hills" "$picture" "$work/hills.scr" \
   || fail "vantrel-make needs no display, yet failed without one"
 
 # run NAME EXPECTED-EXIT ARGS...: runs it with a time limit; its output in $work/out, $work/err.
@@ -48,10 +48,10 @@ DISPLAY=/nonexistent/vantrel-test:0 run "$build/vantrel" 1 /c
 grep -qx "vantrel: cannot open the display '/nonexistent/vantrel-test:0'" "$work/err" || fail "$(cat "$work/err")"
 echo "ok: with no display the programs say so in one line and exit 1"
 
-run "$build/tools/vantrel-frames" 0 "$picture" "$work/frames"
+run "$build/programs/vantrel-frames" 0 "$picture" "$work/frames"
 [ -f "$work/frames/invert-9.bmp" ] || fail "vantrel-frames wrote no frames without a display"
 for tool in vantrel-make vantrel-frames; do
-  run "$build/tools/$tool" 0 --help
+  run "$build/programs/$tool" 0 --help
   grep -q "^Usage: $tool " "$work/out" || fail "$tool --help: $(head -n1 "$work/out")"
 done
 echo "ok: the tools need no display, and their --help exits 0"
@@ -60,15 +60,15 @@ echo "ok: the tools need no display, and their --help exits 0"
 # style: "PROGRAM: MESSAGE", a line that points at --help, exit 2, nothing on standard output.
 version=$("$build/vantrel" --version | sed 's/^vantrel (Vantrel) //')
 for tool in vantrel-make vantrel-frames vantrel-desktop vantrel-idle; do
-  run "$build/tools/$tool" 0 --version
+  run "$build/programs/$tool" 0 --version
   [ "$(cat "$work/out")" = "$tool (Vantrel) $version" ] || fail "$tool --version: $(cat "$work/out")"
   [ ! -s "$work/err" ] || fail "$tool --version wrote to standard error"
   for ask in --help -h; do
-    run "$build/tools/$tool" 0 "$ask"
+    run "$build/programs/$tool" 0 "$ask"
     head -n1 "$work/out" | grep -q "^Usage: $tool" || fail "$tool $ask: $(head -n1 "$work/out")"
     grep -q -- "--version" "$work/out" || fail "$tool $ask does not name --version"
   done
-  run "$build/tools/$tool" 2 --no-such-option
+  run "$build/programs/$tool" 2 --no-such-option
   [ "$(wc -l <"$work/err")" -eq 2 ] || fail "$tool's usage error is not two lines: $(cat "$work/err")"
   head -n1 "$work/err" | grep -q "^$tool: .*--no-such-option" || fail "$tool's usage error: $(cat "$work/err")"
   [ "$(tail -n1 "$work/err")" = "Try '$tool --help' for more information." ] || fail "$tool's usage error: $(cat "$work/err")"
@@ -77,7 +77,7 @@ done
 for args in "$picture" ""; do
   for tool in vantrel-make vantrel-frames; do
     # shellcheck disable=SC2086
-    run "$build/tools/$tool" 2 $args
+    run "$build/programs/$tool" 2 $args
     [ "$(tail -n1 "$work/err")" = "Try '$tool --help' for more information." ] || fail "$tool $args: $(cat "$work/err")"
   done
 done

@@ -1,5 +1,5 @@
 // The desktop's screen-saver settings and the description a saver file carries.
-#include "saverfile/DesktopSettings.h"
+#include "settings/DesktopSettings.h"
 #include "saverfile/SaverDescription.h"
 #include "saverfile/SaverFileLayout.h"
 #include "support/ScopedWindowsDirectory.h"

@@ -1,4 +1,4 @@
-#include "tools/vantrel-idle/SessionCheck.h"
+#include "programs/vantrel-idle/SessionCheck.h"
 
 #include <gtest/gtest.h>
 

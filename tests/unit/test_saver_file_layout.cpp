@@ -283,7 +283,7 @@ TEST_F(DamagedLayoutTest, DamagedProgramsStopWithTheRunTimeErrorReport)
     EXPECT_FALSE(std::filesystem::exists(dir / "windows")) << "no setting is written";
 
     options.environment["VANTREL_MASTER"] = saver.string();
-    const auto make = testsupport::runProgram(std::filesystem::path(VANTREL_TOOLS_DIR) / "vantrel-make",
+    const auto make = testsupport::runProgram(std::filesystem::path(VANTREL_PROGRAMS_DIR) / "vantrel-make",
         {(std::filesystem::path(VANTREL_SOURCE_DIR) / "resources/images/builtin.bmp").string(), (dir / "out.scr").string()},
         dir.path(), options);
     EXPECT_EQ(make.exitCode, 1);

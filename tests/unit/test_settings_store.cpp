@@ -1,4 +1,5 @@
-#include "saverfile/SettingsStore.h"
+#include "saverfile/SaverSettings.h"
+#include "settings/SettingsStore.h"
 
 #include "platform/system/PrivateProfile.h"
 #include "saverfile/SaverContent.h"
@@ -164,7 +165,7 @@ TEST_F(SettingsStore, AGeneratedSaverIgnoresTheEffectKeysButNotItsProtection)
     EXPECT_TRUE(content.flipImage && content.twirlImage && content.invertImage);
 
     content.flipImage = false;
-    vantrel::WriteEffectKeys(content);
+    (void)vantrel::WriteEffectKeys(content);
     EXPECT_EQ(onDisk("Screen Saver.Beach", "FlipImage"), "0");
     EXPECT_EQ(onDisk("Screen Saver.Beach", "TwirlImage"), "0");
 }
@@ -175,7 +176,7 @@ TEST_F(SettingsStore, EffectKeysAreWrittenAsOneOrZeroAndFlushed)
     content.flipImage = true;
     content.twirlImage = false;
     content.invertImage = true;
-    vantrel::WriteEffectKeys(content);
+    (void)vantrel::WriteEffectKeys(content);
     EXPECT_EQ(controlIni(), "; kept\n[Screen Saver.Vantrel 1.5]\nFlipImage=1\nTwirlImage=0\nInvertImage=1\n[Other]\nA=1\n");
 }
 
@@ -183,12 +184,12 @@ TEST_F(SettingsStore, ProtectionIsWrittenAndReadAnewEachTime)
 {
     content.settingsSection = "Screen Saver.Beach";
     content.storedPasswordCode = "kiC";
-    vantrel::WriteProtection(content.settingsSection, true);
+    (void)vantrel::WriteProtection(content.settingsSection, true);
     EXPECT_EQ(onDisk("Screen Saver.Beach", "PWProtected"), "1");
     EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1);
     EXPECT_EQ(content.storedPasswordCode, "kiC");
 
-    vantrel::WriteProtection(content.settingsSection, false);
+    (void)vantrel::WriteProtection(content.settingsSection, false);
     EXPECT_EQ(onDisk("screen saver.beach", "pwprotected"), "0");
     EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 0);
 
@@ -199,7 +200,7 @@ TEST_F(SettingsStore, ProtectionIsWrittenAndReadAnewEachTime)
 
 TEST_F(SettingsStore, APasswordWrittenAsScreensaverIsReadBackAsScreenSaver)
 {
-    vantrel::WritePassword("kiC");
+    (void)vantrel::WritePassword("kiC");
     EXPECT_EQ(controlIni(), "[Screensaver]\nPassword=kiC\n");
 
     // The next start of a protected saver finds it.
@@ -214,11 +215,11 @@ TEST_F(SettingsStore, APasswordWrittenAsScreensaverIsReadBackAsScreenSaver)
 TEST_F(SettingsStore, APasswordReplacesTheSharedEntryWhereverItIsSpelled)
 {
     writeControlIni("[SCREENSAVER]\nPassword=old\nOther=kept\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
-    vantrel::WritePassword("kiC");
+    (void)vantrel::WritePassword("kiC");
     EXPECT_EQ(controlIni(), "[SCREENSAVER]\nPassword=kiC\nOther=kept\n[Screen Saver.Vantrel 1.5]\nPWProtected=1\n");
 
     // An empty password leaves the key with an empty value.
-    vantrel::WritePassword("");
+    (void)vantrel::WritePassword("");
     EXPECT_EQ(onDisk("ScreenSaver", "Password"), "");
     startUp();
     EXPECT_EQ(content.storedPasswordCode, "");
@@ -228,7 +229,7 @@ TEST_F(SettingsStore, APasswordReplacesTheSharedEntryWhereverItIsSpelled)
 TEST_F(SettingsStore, AFailedFlushKeepsTheWriteInMemoryAndTheFolderIntact)
 {
     fs::create_directory(windows.controlIni());
-    vantrel::WriteProtection(content.settingsSection, true);
+    (void)vantrel::WriteProtection(content.settingsSection, true);
     EXPECT_TRUE(fs::is_directory(windows.controlIni()));
     EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1);
 }
@@ -249,6 +250,26 @@ TEST_F(SettingsStore, EveryWriterSaysWhetherTheFileTookIt)
 
     content.saverKind = SaverKind::GeneratedSaver;
     EXPECT_TRUE(vantrel::WriteEffectKeys(content)) << "a generated saver has no effect keys to store";
+}
+
+TEST_F(SettingsStore, AFailedWriteSaysWhereAndWhyAndIsForgottenOnlyWhenAsked)
+{
+    const std::string file = windows.controlIni().string();
+    fs::create_directory(windows.controlIni());
+    const auto flushed = vantrel::WriteProtection(content.settingsSection, true);
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().message.rfind(file + ": ", 0), 0u) << flushed.error().message;
+    EXPECT_GT(flushed.error().message.size(), file.size() + 2) << "a reason follows the file";
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 1) << "kept in memory until forgotten";
+    vantrel::ForgetUnstoredWrites();
+    EXPECT_EQ(vantrel::ReadProtection(content.settingsSection), 0);
+
+    // A write the file cannot hold is refused before any flush, and says so.
+    fs::remove(windows.controlIni());
+    const auto refused = vantrel::WriteProtection("Screen Saver.Two\nLines", true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message,
+        file + ": the saver's description or the value holds a character the file cannot keep (a line break)");
 }
 
 }

@@ -1,4 +1,4 @@
-#include "tools/vantrel-frames/FramePreview.h"
+#include "programs/vantrel-frames/FramePreview.h"
 #include "support/PictureFiles.h"
 #include "support/TestSupport.h"
 #include "unit/test_effect_support.h"
@@ -158,7 +158,7 @@ TEST(VantrelFrames, MakesTheOutputFolderButNoParents)
 
 TEST(VantrelFrames, TheProgramRunsTheSame)
 {
-    const std::filesystem::path tool = std::filesystem::path(VANTREL_TOOLS_DIR) / "vantrel-frames";
+    const std::filesystem::path tool = std::filesystem::path(VANTREL_PROGRAMS_DIR) / "vantrel-frames";
     if (!std::filesystem::exists(tool))
         GTEST_SKIP() << "vantrel-frames is not built";
     TempDir dir;

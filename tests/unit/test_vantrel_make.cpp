@@ -45,7 +45,7 @@ protected:
         return testsupport::runProgram(tool, arguments, io.path(), {std::move(environment), fileSizeLimit});
     }
 
-    const fs::path tool = fs::path(VANTREL_TOOLS_DIR) / "vantrel-make";
+    const fs::path tool = fs::path(VANTREL_PROGRAMS_DIR) / "vantrel-make";
     TempDir pictures;
     const std::string picture = testsupport::writeSamplePicture(pictures / "sample.bmp");
     TempDir dir;
@@ -353,7 +353,7 @@ TEST_F(VantrelMakeTest, APictureBecomesTheBitmapTheSaverCarries)
         EXPECT_EQ(result.err, "");
         const auto made = readFile(out);
         const Bytes tail(made.begin() + layout.executablePartSize, made.end());
-        EXPECT_TRUE(tail == *ChosenPicture::open(path).picture->bitmapFor(background));
+        EXPECT_TRUE(tail == *ChosenPicture::open(path)->bitmapFor(background));
         // The saver's own loader reads it from the saver file.
         auto palette = PaletteBuffer::allocate();
         const auto loaded = ImageLoader::LoadImage(out.string(), layout.executablePartSize, *palette);
