@@ -65,7 +65,10 @@ run_one() {
   local out drawn
   # shellcheck disable=SC2086 # the probe points are two or four numbers
   out=$("$BUILD/bench/vantrel-first-picture" $probes "$@" 2>"$WORK/pid") || {
-    echo "saver_floor.sh: no picture from $*" >&2; return 1; }
+    echo "saver_floor.sh: no picture from $*: $(tail -n1 "$WORK/pid")" >&2
+    kill -0 "$XVFB_PID" 2>/dev/null || echo "saver_floor.sh: the X server ended" >&2
+    [ -s "$WORK/xvfb.log" ] && echo "saver_floor.sh: the X server said: $(tail -n3 "$WORK/xvfb.log")" >&2
+    return 1; }
   PROGRAM_PID=$(head -n1 "$WORK/pid")
   sleep "$SETTLE_SECONDS"
   local p0 s0 p1 s1
@@ -74,7 +77,9 @@ run_one() {
   p1=$(cpu_of "$PROGRAM_PID"); s1=$(cpu_of "$XVFB_PID")
   local hwm
   hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
-  kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null || true
+  kill "$PROGRAM_PID"
+  # Not this shell's child: the next program starts once this one has gone from the screen.
+  for _ in $(seq 250); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.02; done
   PROGRAM_PID=""
   read -r out drawn <<<"$out"
   printf '%s ' "$key" >> "$WORK/results"
@@ -83,14 +88,23 @@ run_one() {
 }
 
 # A host window as large as the screen, for one run; its ID in HOST_WINDOW.
+# A server of a large screen can turn a connection away for a moment after windows went:
+# the host is started again then.
 start_host() {
-  rm -f "$WORK/host.in" "$WORK/host.out"
+  rm -f "$WORK/host.in"
   mkfifo "$WORK/host.in"
   exec 6<>"$WORK/host.in"
-  "$HOST" "$1" "$2" 0 0 <&6 >"$WORK/host.out" 2>&1 &
-  HOST_PID=$!
-  until [ -s "$WORK/host.out" ]; do sleep 0.01; done
-  HOST_WINDOW=$(head -n1 "$WORK/host.out")
+  for attempt in $(seq 50); do
+    rm -f "$WORK/host.out"
+    "$HOST" "$1" "$2" 0 0 <&6 >"$WORK/host.out" 2>&1 &
+    HOST_PID=$!
+    until [ -s "$WORK/host.out" ] || ! kill -0 "$HOST_PID" 2>/dev/null; do sleep 0.01; done
+    HOST_WINDOW=$(head -n1 "$WORK/host.out")
+    case "$HOST_WINDOW" in 0x*) return 0 ;; esac
+    wait "$HOST_PID" 2>/dev/null || true
+    [ "$attempt" = 50 ] && { echo "saver_floor.sh: no host window: $HOST_WINDOW" >&2; exit 1; }
+    sleep 0.04
+  done
 }
 stop_host() {
   kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true
@@ -106,7 +120,7 @@ echo "|---|---|---|---|---|---|---|---|---|---|"
 for size in $SIZES; do
   width=${size%x*}; height=${size#*x}
   exec 5> "$WORK/display"
-  Xvfb -displayfd 5 -screen 0 "${size}x24" -br -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -br -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 5>&-
   for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done

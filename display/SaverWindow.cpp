@@ -98,8 +98,9 @@ void SaverWindow::setupWindow()
     // The screen takes the first paint's colour the moment the window shows.
     tick_.makeBackground(drawing());
     setBackdrop(windowDC_->resolve(tick_.backgroundBrush().color()));
+    // The first tick draws the picture: it comes as soon as the window shows, not a period later.
     if (idleTickInterval_ == 0)
-        setTimer(AnimationTimer, 1);
+        setTimer(AnimationTimer, 1, FirstTimerMessage::AtOnce);
     // A host stacks its own window; the saver only fills it.
     if (!host())
         setTopmost(true);

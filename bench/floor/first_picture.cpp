@@ -42,9 +42,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vantrel-first-picture X Y [X2 Y2] PROGRAM [ARGS...]\n");
         return 2;
     }
+    // Just after a program's windows went, a server of a large screen (7680 x 4320) can turn a
+    // connection away for a moment: asked again, it answers.
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c))
-        return 1;
+    for (int attempt = 1; xcb_connection_has_error(c); ++attempt) {
+        if (attempt == 50) {
+            std::fprintf(stderr, "vantrel-first-picture: cannot open the display (xcb error %d)\n",
+                xcb_connection_has_error(c));
+            return 1;
+        }
+        xcb_disconnect(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        c = xcb_connect(nullptr, nullptr);
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     auto pixelAt = [&](const char* xText, const char* yText) -> std::uint32_t {
         const auto x = std::int16_t(std::atoi(xText)), y = std::int16_t(std::atoi(yText));
@@ -74,10 +84,15 @@ int main(int argc, char** argv)
     // Polls until `changed` holds; false when the program ended or the time ran out.
     auto waitFor = [&](auto changed) {
         while (!changed()) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::fprintf(stderr, "vantrel-first-picture: the program ended (status %d)\n", status);
                 return false;
-            if (elapsedMs() > 10000)
+            }
+            if (elapsedMs() > 10000) {
+                std::fprintf(stderr, "vantrel-first-picture: no change within 10 s\n");
                 return false;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;

@@ -134,10 +134,10 @@ LResult EventLoop::dispatch(const Message& message)
     return result;
 }
 
-void EventLoop::setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs)
+void EventLoop::setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs, FirstTimerMessage first)
 {
     const auto period = roundedPeriod(periodMs);
-    const auto due = clock_() + period;
+    const auto due = clock_() + (first == FirstTimerMessage::AtOnce ? 0 : period);
     for (auto& timer : timers_) {
         if (timer.target == target && timer.id == id) {
             timer.period = period;

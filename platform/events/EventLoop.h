@@ -46,7 +46,8 @@ public:
     void waitMessage();
     LResult dispatch(const Message& message);
 
-    void setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs);
+    void setTimer(MessageTarget* target, unsigned id, std::uint32_t periodMs,
+        FirstTimerMessage first = FirstTimerMessage::AfterPeriod);
     void killTimer(MessageTarget* target, unsigned id);
     bool hasTimer(const MessageTarget* target, unsigned id) const;
     std::optional<std::uint32_t> timerPeriod(const MessageTarget* target, unsigned id) const;

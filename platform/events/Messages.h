@@ -49,6 +49,10 @@ inline constexpr std::uint32_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint32_t VK_TAB = 0x09;
 inline constexpr std::uint32_t VK_F4 = 0x73;
 
+// When a new timer's first message falls due: a period after it is set, or at once (for a
+// first step that should not wait, such as a saver's first picture).
+enum class FirstTimerMessage { AfterPeriod, AtOnce };
+
 struct Message {
     MessageTarget* target = nullptr;
     std::uint32_t id = 0;

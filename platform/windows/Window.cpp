@@ -155,7 +155,10 @@ void Window::post(std::uint32_t id, WParam wParam, LParam lParam)
         EventLoop::current().post(this, id, wParam, lParam);
 }
 
-void Window::setTimer(unsigned id, std::uint32_t periodMs) { EventLoop::current().setTimer(this, id, periodMs); }
+void Window::setTimer(unsigned id, std::uint32_t periodMs, FirstTimerMessage first)
+{
+    EventLoop::current().setTimer(this, id, periodMs, first);
+}
 
 void Window::killTimer(unsigned id) { EventLoop::current().killTimer(this, id); }
 

@@ -73,7 +73,7 @@ public:
     virtual bool canClose() { return true; }
 
     void post(std::uint32_t id, WParam wParam = 0, LParam lParam = 0);
-    void setTimer(unsigned id, std::uint32_t periodMs);
+    void setTimer(unsigned id, std::uint32_t periodMs, FirstTimerMessage first = FirstTimerMessage::AfterPeriod);
     void killTimer(unsigned id);
 
     Window* parent() const { return parent_; }

@@ -135,6 +135,17 @@ TEST_F(SaverWindowTest, SetUpLoadsTheBuiltInPictureAndStartsTheTimer)
     EXPECT_EQ(w.windowRect(), platform::Display::desktopRect());
 }
 
+TEST_F(SaverWindowTest, TheFirstTickIsDueAsSoonAsTheWindowIsUp)
+{
+    // The first tick draws the picture: it must not wait a timer period after the background.
+    SaverWindow& w = open();
+    platform::Message next;
+    ASSERT_TRUE(platform::EventLoop::current().peek(next, platform::PeekMode::Keep));
+    EXPECT_EQ(next.target, &w);
+    EXPECT_EQ(next.id, platform::WM_TIMER);
+    EXPECT_EQ(next.wParam, SaverWindow::AnimationTimer);
+}
+
 TEST_F(SaverWindowTest, FirstTheCentredImageThenEightFramesThenPlaying)
 {
     content.backgroundColor = {10, 20, 200};

@@ -68,6 +68,22 @@ TEST_F(EventLoopTest, AtMostOneTimerMessagePendsPerTimerHoweverLate)
     EXPECT_EQ(drain().size(), 1u);
 }
 
+TEST_F(EventLoopTest, ATimerAskedToStartAtOnceIsDueAtOnceThenEveryPeriod)
+{
+    loop.setTimer(&window, 3, 1, FirstTimerMessage::AtOnce);
+    EXPECT_EQ(loop.timerPeriod(&window, 3), 16u);
+    const auto first = drain();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].id, WM_TIMER);
+    clock.now += 15;
+    EXPECT_TRUE(drain().empty()) << "the second comes a whole period after the first";
+    clock.now += 1;
+    EXPECT_EQ(drain().size(), 1u);
+    // A timer set the usual way still waits its period.
+    loop.setTimer(&window, 4, 1);
+    EXPECT_TRUE(drain().empty());
+}
+
 TEST_F(EventLoopTest, TimerPeriodsRoundUpToWholePlatformTicks)
 {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1, 16}, {16, 16}, {17, 32}, {50, 64}, {0, 16}};

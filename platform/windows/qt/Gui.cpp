@@ -65,12 +65,13 @@ void Gui::wakeIn(std::uint32_t ms)
 
 void Gui::present()
 {
-    ScreenGuard::instance().keep();
     for (Window* window : std::vector<Window*>(windows_)) {
         const Rect dirty = window->takeDirty();
         if (!dirty.isEmpty() && window->native())
             window->native()->present(dirty);
     }
+    // After the presents: the saver's first picture does not wait for the guard's round trips.
+    ScreenGuard::instance().keep();
 }
 
 void Gui::attach(Window* window)

@@ -23,7 +23,10 @@ HostedNativeWindow::HostedNativeWindow(Window& owner, std::uint32_t host) : Nati
 HostedNativeWindow::~HostedNativeWindow()
 {
     notifier_.reset();
-    presenter_.reset(); // it talks to the server on the connection
+    presenter_.reset(); // it talks to the server on the drawing connection
+    converting_.reset();
+    if (drawing_)
+        xcb_disconnect(drawing_);
     if (!connection_)
         return;
     // The server would take the child down with the connection; say so at once instead.
@@ -55,17 +58,21 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, child_, host_, 0, 0, std::max<std::uint16_t>(geometry->width, 1),
         std::max<std::uint16_t>(geometry->height, 1), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
         XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
-    xcb_flush(connection_);
+    // Once this connection has an answer, the child exists for the drawing connection too.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    drawing_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(drawing_))
+        return false;
     // A 24- or 32-bit host takes the surface's pixels as they are; any other is sent them converted.
     if (depth_ != 24 && depth_ != 32) {
-        converting_.emplace(connection_, child_);
+        converting_.emplace(drawing_, child_);
         problem_ = converting_->problem();
         if (!problem_.empty())
             return false;
     }
     // A host on this machine's server reads the surface's tiles where they are; plain puts only
     // where it cannot map them.
-    presenter_.emplace(connection_, SurfacePresenter::sharedMemoryOn(connection_));
+    presenter_.emplace(drawing_, SurfacePresenter::sharedMemoryOn(drawing_));
     presenter_->bind(child_, depth_, converting_ ? &*converting_ : nullptr);
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
@@ -82,6 +89,7 @@ void HostedNativeWindow::setGeometry(const Rect& rect)
     xcb_configure_window(connection_, child_,
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(connection_);
+    wrote_ = true;
 }
 
 void HostedNativeWindow::setVisible(bool visible)
@@ -91,12 +99,16 @@ void HostedNativeWindow::setVisible(bool visible)
     mapped_ = visible;
     if (visible) {
         xcb_map_window(connection_, child_);
+        // The puts come on the other connection: they must not reach the child before its
+        // mapping, which would fill over them with the background.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         // Mapped, the child shows its background pixel all over: the background needs no fill.
         presenter_->windowCleared(backdrop_);
     }
     else
         xcb_unmap_window(connection_, child_);
     xcb_flush(connection_);
+    wrote_ = true;
 }
 
 Bitmap HostedNativeWindow::makeSurface(Size size)
@@ -111,9 +123,10 @@ void HostedNativeWindow::present(const Rect& dirty)
 {
     if (presenter_ && mapped_ && !gone_)
         presenter_->present(owner().surface(), dirty);
-    // Writing may have read events into the connection's queue, where the loop's wait for the
-    // connection's socket would not see them.
-    takeEvents();
+    // Writing to the connection may have read events into its queue, where the loop's wait for
+    // its socket would not see them.
+    if (wrote_)
+        takeEvents();
 }
 
 void HostedNativeWindow::settle()
@@ -133,15 +146,16 @@ void HostedNativeWindow::setBackdrop(Pixel pixel)
     const std::uint32_t value = converting_ ? converting_->valueOf(pixel) : depth_ == 32 ? pixel : pixel & 0xFFFFFFu;
     xcb_change_window_attributes(connection_, child_, XCB_CW_BACK_PIXEL, &value);
     xcb_flush(connection_);
+    wrote_ = true;
 }
 
 void HostedNativeWindow::takeEvents()
 {
     if (!connection_)
         return;
+    wrote_ = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if (!presenter_ || !presenter_->taken(event))
-            handle(event);
+        handle(event);
         std::free(event);
     }
     if (!gone_ && xcb_connection_has_error(connection_))

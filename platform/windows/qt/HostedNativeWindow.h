@@ -24,7 +24,9 @@ namespace platform {
 // scaled or empty there) never enters. It is sized from the host's real geometry in device
 // pixels, follows the host's resizes, ends its owner when the host goes, and takes no input:
 // the host owns the keyboard and the pointer. It presents as the saver screen does (see
-// SurfacePresenter): through shared memory when the server maps this program's memory.
+// SurfacePresenter): through shared memory when the server maps this program's memory. The
+// puts go on a second connection that gets no events but their completions, so a frame wakes
+// the loop no more than the saver screen's does.
 class HostedNativeWindow : public NativeWindow {
 public:
     HostedNativeWindow(Window& owner, std::uint32_t host);
@@ -52,7 +54,9 @@ private:
     void hostGone();
 
     std::uint32_t host_;
-    xcb_connection_t* connection_ = nullptr;
+    xcb_connection_t* connection_ = nullptr; // the child, its events and the host's
+    xcb_connection_t* drawing_ = nullptr; // the puts and fills, and their completions
+    bool wrote_ = false; // requests went out on connection_ since its events were last taken
     std::uint32_t child_ = 0;
     std::uint8_t depth_ = 0;
     Size hostSize_;

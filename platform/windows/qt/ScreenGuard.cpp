@@ -61,10 +61,9 @@ void ScreenGuard::cover(Window& saver)
     connection_ = x11::XcbLink::connection();
     if (!connection_)
         return;
-    if (!watch_)
-        watch_ = std::make_unique<x11::StackWatch>();
+    // The stacking and the grabs cost round trips: the first pass comes with the first
+    // present, after the picture has gone out.
     restoreWanted_ = true;
-    keep();
 }
 
 void ScreenGuard::uncover(Window& saver)
@@ -136,7 +135,9 @@ void ScreenGuard::keep()
 {
     if (!saver_ || !connection_)
         return;
-    if (watch_ && watch_->takeChanges())
+    if (!watch_)
+        watch_ = std::make_unique<x11::StackWatch>();
+    if (watch_->takeChanges())
         restoreWanted_ = true;
     if (restoreWanted_) {
         restoreWanted_ = false;
