@@ -61,9 +61,11 @@ void ScreenGuard::cover(Window& saver)
     connection_ = x11::XcbLink::connection();
     if (!connection_)
         return;
-    // The stacking and the grabs cost round trips: the first pass comes with the first
-    // present, after the picture has gone out.
+    // The input is held at once, before anything is drawn: no key may reach another window
+    // while the first picture goes out. Watching and restoring the stacking (round trips and a
+    // connection of its own) wait for the first pass, after the first present.
     restoreWanted_ = true;
+    tryGrab();
 }
 
 void ScreenGuard::uncover(Window& saver)
