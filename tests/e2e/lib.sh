@@ -204,14 +204,17 @@ host_do() {
 }
 
 # start_hosted_saver SHOT COLOUR CMD...: launches CMD (a saver told to draw in the last host's
-# window) and waits until the host's corners show COLOUR, the screenshot in SHOT; false when
-# they never do. The saver's pid in LAUNCHED.
+# window) and waits until the host's corners show COLOUR and something else shows inside (the
+# picture, drawn a moment after the background), the screenshot in SHOT; false when they never
+# do. The saver's pid in LAUNCHED.
 start_hosted_saver() {
   local shot="$1" colour="$2"
   shift 2
   launch "$@"
   # shellcheck disable=SC2086
-  wait_corners "$shot" $HOST_AREA "$colour"
+  set -- $HOST_AREA
+  wait_shot "$shot" "corners_show '$shot' $1 $2 $3 $4 '$colour' &&
+    [ \$(($3 * $4 - \$(count_near '$shot' '$colour' 6% ${3}x${4}+${1}+${2}))) -gt 100 ]" 10
 }
 
 # end_with_signal PID WHAT [SIGNAL]: the signal (TERM unless told) ends the program with 0.
