@@ -148,6 +148,12 @@ wait_grabbed() {
   wait_until "[ \"\$('$BUILD/tests/vantrel_xprobe' grab try)\" = 'keyboard already-grabbed pointer already-grabbed' ]" "${1:-5}"
 }
 
+# wait_released [SECONDS]: until no client holds the keyboard or the pointer (the server lets a
+# program's grabs go only once it has dealt with its end, a moment after the process is gone).
+wait_released() {
+  wait_until "[ \"\$('$BUILD/tests/vantrel_xprobe' grab try)\" = 'keyboard grabbed pointer grabbed' ]" "${1:-5}"
+}
+
 # wait_new_window NAME OLD [SECONDS]: until a visible window with that exact title shows that is
 # not OLD (a prompt that went and came back is a new window); its ID in NEW_WINDOW.
 wait_new_window() {

@@ -83,6 +83,9 @@ pass "once the keyboard is back the prompt takes the password and the saver ends
 # A keymap whose keys break grabs: a protected saver warns at its start, an unprotected one not.
 setxkbmap -option grab:break_actions || fail "setxkbmap could not set the option"
 xdotool mousemove 512 384
+# The last saver's grabs gone first: a saver started before that would rightly say at once that
+# another program holds the keyboard.
+wait_released || fail "the keyboard or pointer stayed grabbed after the saver ended"
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
