@@ -69,6 +69,8 @@ host=$HOST_ID
 [ "$(xwininfo -id "$host" | awk '/Depth:/ { print $2 }')" = "$DEPTH" ] || fail "the test host is not of depth $DEPTH"
 TOLERANCE=8 start_hosted_saver "$WORK/host.png" "$BACKGROUND" "$WORK/sunset.scr" --window-id "$host" || true
 saver=$LAUNCHED
+# At 8 bits the notice may come before the picture: the picture itself is waited for.
+wait_shot "$WORK/host.png" 'picture_shows "$WORK/host.png" 400x300+50+50' 10 || true
 for xy in "50 50" "449 50" "50 349" "449 349"; do
   near "$WORK/host.png" $xy "$BACKGROUND" || fail "host pixel $xy is $(pixel "$WORK/host.png" $xy): $(cat "$LAUNCH_LOG")"
 done

@@ -37,7 +37,9 @@ xdotool mousemove 512 384
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
-wait_shot "$WORK/held.png" 'has_text "$WORK/held.png" $KEYBOARD_LINE' 10 || true
+# The moving picture may cross a line for a moment: a shot shows each line as it stands once the
+# picture is elsewhere, and a line that is truly drawn (or truly not) stays so.
+wait_shot "$WORK/held.png" 'has_text "$WORK/held.png" $KEYBOARD_LINE && blank "$WORK/held.png" $BREAK_LINE' 10 || true
 has_text "$WORK/held.png" $KEYBOARD_LINE || fail "no notice that another program holds the keyboard"
 blank "$WORK/held.png" $BREAK_LINE || fail "a warning about grab-breaking keys the keymap does not have"
 pass "the saver says on its screen that another program holds the keyboard"
@@ -89,7 +91,7 @@ wait_released || fail "the keyboard or pointer stayed grabbed after the saver en
 launch "$MASTER"
 saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
-wait_shot "$WORK/breakable.png" 'has_text "$WORK/breakable.png" $BREAK_LINE' 10 || true
+wait_shot "$WORK/breakable.png" 'has_text "$WORK/breakable.png" $BREAK_LINE && blank "$WORK/breakable.png" $KEYBOARD_LINE' 10 || true
 has_text "$WORK/breakable.png" $BREAK_LINE || fail "no warning that a key combination can end the saver"
 blank "$WORK/breakable.png" $KEYBOARD_LINE || fail "a keyboard notice while the saver holds the keyboard"
 pass "with grab:break_actions a protected saver warns on its screen"
