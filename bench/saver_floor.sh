@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the running saver against the floor under a virtual X server: a raw X11 program
 # (bench/floor) that puts one sprite-sized block through shared memory every 16 ms.
-#   bash bench/saver_floor.sh BUILD_DIR [SECONDS] [RUNS]
+#   bash bench/saver_floor.sh BUILD_DIR [SECONDS] [RUNS] [STARTS]
 # For each screen size (1920 x 1080, 3840 x 2160 and 7680 x 4320 unless VANTREL_BENCH_SIZES
 # says otherwise) it runs, interleaved, RUNS times (3 unless told): the floor and each saver -
 # the master with its built-in picture, a saver of a 24-bit 400 x 250 picture and one of an
@@ -11,21 +11,29 @@
 # window) as the timing reference for the start. Per program it takes the time from the start to
 # the first picture on the screen (for a saver: the screen in its background colour, and then
 # the picture drawn at the centre), the CPU of the program and of the X server over SECONDS
-# (10 unless told) after a settling pause, and the program's peak memory (VmHWM). It prints
-# the medians as a Markdown table, the CPU also as a ratio to the floor of the same sprite size.
+# (10 unless told) after a settling pause, the frames it showed meanwhile (counted by
+# vantrel-frame-count, loaded into the program) and the program's peak memory (VmHWM). It prints
+# the medians as a Markdown table: CPU per frame shown, as a ratio to the floor of the same
+# sprite size, and in a host window to the same saver full screen.
+# Then it starts each saver STARTS times more (15 unless told), each time right after a start of
+# blitspin, and prints the median of the starts to the picture drawn, blitspin's, and the median
+# of each start against the blitspin start beside it.
 # Not part of the test command: run it by hand on a quiet machine.
 set -euo pipefail
-BUILD="$(cd "${1:?usage: saver_floor.sh BUILD_DIR [SECONDS] [RUNS]}" && pwd)"
+BUILD="$(cd "${1:?usage: saver_floor.sh BUILD_DIR [SECONDS] [RUNS] [STARTS]}" && pwd)"
 MEASURE_SECONDS="${2:-10}"
 RUNS="${3:-3}"
+STARTS="${4:-15}"
 SETTLE_SECONDS=3
 SIZES="${VANTREL_BENCH_SIZES:-1920x1080 3840x2160 7680x4320}"
 HOST="$BUILD/tests/test_host_window"
 BLITSPIN="${VANTREL_BLITSPIN:-/usr/libexec/xscreensaver/blitspin}"
 
+COUNTER="$BUILD/bench/libvantrel-frame-count.so"
 for tool in vantrel programs/vantrel-make bench/vantrel-floor bench/vantrel-first-picture tests/test_host_window; do
   [ -x "$BUILD/$tool" ] || { echo "saver_floor.sh: $BUILD/$tool is missing; build first" >&2; exit 1; }
 done
+[ -f "$COUNTER" ] || { echo "saver_floor.sh: $COUNTER is missing; build first" >&2; exit 1; }
 [ -x "$BLITSPIN" ] || { echo "saver_floor.sh: $BLITSPIN is missing (Debian's xscreensaver-data-extra)" >&2; exit 1; }
 for program in Xvfb convert; do
   command -v "$program" >/dev/null || { echo "saver_floor.sh: $program is missing" >&2; exit 1; }
@@ -58,33 +66,52 @@ convert -seed 7 -size 316x316 plasma:fractal -colors 200 -type Palette -compress
 # CPU time of every thread of a process so far, in nanoseconds.
 cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
-# One run of a program, added to the results as "LABEL|SPRITE first-picture-ms program-cpu-%
-# server-cpu-% peak-memory-MB drawn-picture-ms" ("-" for a program probed at one point).
-run_one() {
-  local key="$1" probes="$2"; shift 2
-  local out drawn
+# Starts a program and waits for its first picture: the probe's figures in STARTED, the
+# program's process ID in PROGRAM_PID. With COUNTING set, the program counts its frames into
+# $WORK/frames.
+start_program() {
+  local probes="$1"; shift
+  local counting=()
+  [ -n "${COUNTING:-}" ] && counting=("LD_PRELOAD=$COUNTER" "VANTREL_FRAME_COUNT=$WORK/frames")
   # shellcheck disable=SC2086 # the probe points are two or four numbers
-  out=$("$BUILD/bench/vantrel-first-picture" $probes "$@" 2>"$WORK/pid") || {
+  STARTED=$(env "${counting[@]}" "$BUILD/bench/vantrel-first-picture" $probes "$@" 2>"$WORK/pid") || {
     echo "saver_floor.sh: no picture from $*: $(tail -n1 "$WORK/pid")" >&2
     kill -0 "$XVFB_PID" 2>/dev/null || echo "saver_floor.sh: the X server ended" >&2
     [ -s "$WORK/xvfb.log" ] && echo "saver_floor.sh: the X server said: $(tail -n3 "$WORK/xvfb.log")" >&2
     return 1; }
   PROGRAM_PID=$(head -n1 "$WORK/pid")
-  sleep "$SETTLE_SECONDS"
-  local p0 s0 p1 s1
-  p0=$(cpu_of "$PROGRAM_PID"); s0=$(cpu_of "$XVFB_PID")
-  sleep "$MEASURE_SECONDS"
-  p1=$(cpu_of "$PROGRAM_PID"); s1=$(cpu_of "$XVFB_PID")
-  local hwm
-  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
+}
+stop_program() {
   kill "$PROGRAM_PID"
   # Not this shell's child: the next program starts once this one has gone from the screen.
   for _ in $(seq 250); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.02; done
   PROGRAM_PID=""
-  read -r out drawn <<<"$out"
+}
+
+# Frames counted so far.
+frames_of() { od -An -t u8 "$WORK/frames" 2>/dev/null | awk '{ print $1 + 0 }'; }
+
+# One run of a program, added to the results as "LABEL|SPRITE first-picture-ms program-cpu-%
+# server-cpu-% peak-memory-MB drawn-picture-ms frames-a-second" ("-" for a program probed at
+# one point, or one whose frames are not counted).
+run_one() {
+  local key="$1" probes="$2"; shift 2
+  local out drawn
+  : > "$WORK/frames"
+  COUNTING=1 start_program "$probes" "$@" || return 1
+  sleep "$SETTLE_SECONDS"
+  local p0 s0 p1 s1 f0 f1
+  p0=$(cpu_of "$PROGRAM_PID"); s0=$(cpu_of "$XVFB_PID"); f0=$(frames_of)
+  sleep "$MEASURE_SECONDS"
+  p1=$(cpu_of "$PROGRAM_PID"); s1=$(cpu_of "$XVFB_PID"); f1=$(frames_of)
+  local hwm
+  hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$PROGRAM_PID/status")
+  stop_program
+  read -r out drawn <<<"$STARTED"
   printf '%s ' "$key" >> "$WORK/results"
   awk -v f="$out" -v d="${drawn:--}" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v s="$MEASURE_SECONDS" -v m="$hwm" \
-    'BEGIN { printf "%s %.3f %.3f %.1f %s\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024, d }' >> "$WORK/results"
+    -v n="$((f1 - f0))" 'BEGIN { printf "%s %.3f %.3f %.1f %s %s\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024, d,
+      n > 0 ? sprintf("%.2f", n / s) : "-" }' >> "$WORK/results"
 }
 
 # A host window as large as the screen, for one run; its ID in HOST_WINDOW.
@@ -114,9 +141,10 @@ stop_host() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | program CPU (%) | X server CPU (%) | total (%) | to floor | peak memory (MB) |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | frames a second | program CPU (%) | X server CPU (%) | CPU a frame (µs) | a frame, to floor | peak memory (MB) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$WORK/starts"
+: > "$WORK/hosted"
 for size in $SIZES; do
   width=${size%x*}; height=${size#*x}
   exec 5> "$WORK/display"
@@ -150,34 +178,63 @@ for size in $SIZES; do
       first=$(awk '{print $1}' <<<"$rows" | median)
       prog=$(awk '{print $2}' <<<"$rows" | median)
       server=$(awk '{print $3}' <<<"$rows" | median)
-      total=$(awk '{print $2 + $3}' <<<"$rows" | median)
       memory=$(awk '{print $4}' <<<"$rows" | median)
       drawn=$(awk '$5 != "-" {print $5}' <<<"$rows" | median)
-      if [ "${who%%|*}" = floor ]; then
-        floor_total=$total; name="floor (raw X11)"; ratio="1.00"; drawn=""
-      else
-        name="${who%%|*}"; ratio=$(awk -v a="$total" -v b="$floor_total" 'BEGIN { printf "%.2f", a / b }')
-      fi
+      fps=$(awk '$6 != "-" {print $6}' <<<"$rows" | median)
+      # Program and server CPU a frame shown, in microseconds (1 % of a core is 10 ms a second).
+      frame=$(awk '$6 != "-" {print ($2 + $3) * 1e4 / $6}' <<<"$rows" | median)
+      case "${who%%|*}" in
+      floor) floor_frame=$frame; name="floor (raw X11)"; ratio="1.00"; drawn="" ;;
+      *"in a host window") name="${who%%|*}"; ratio=$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')
+        printf '%s|%s|%s\n' "$size" "$label" "$(awk -v a="$frame" -v b="$full_frame" 'BEGIN { printf "%.2f", a / b }')" >> "$WORK/hosted" ;;
+      *) full_frame=$frame; name="${who%%|*}"; ratio=$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }') ;;
+      esac
       [ -n "$drawn" ] && drawn=$(printf '%.0f' "$drawn")
-      [ "$who" = "$label|$sprite" ] && printf '%s %s %s\n' "$size" "$label" "$drawn" >> "$WORK/starts"
-      printf '| %s x %s | %s | %s | %.0f | %s | %.2f | %.2f | %.2f | %s | %.1f |\n' \
-        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$prog" "$server" "$total" "$ratio" "$memory"
+      printf '| %s x %s | %s | %s | %.0f | %s | %.1f | %.2f | %.2f | %.0f | %s | %.1f |\n' \
+        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$fps" "$prog" "$server" "$frame" "$ratio" "$memory"
     done
   done
   rows=$(grep -F "blitspin|- " "$WORK/results" | sed "s/^blitspin|- //")
-  printf '| %s x %s | blitspin (X screen saver) | - | %.0f | - | %.2f | %.2f | %.2f | - | %.1f |\n' "$width" "$height" \
+  printf '| %s x %s | blitspin (X screen saver) | - | %.0f | - | - | %.2f | %.2f | - | - | %.1f |\n' "$width" "$height" \
     "$(awk '{print $1}' <<<"$rows" | median)" "$(awk '{print $2}' <<<"$rows" | median)" \
-    "$(awk '{print $3}' <<<"$rows" | median)" "$(awk '{print $2 + $3}' <<<"$rows" | median)" \
-    "$(awk '{print $4}' <<<"$rows" | median)"
-  printf '%s blitspin %s\n' "$size" "$(awk '{print $1}' <<<"$rows" | median)" >> "$WORK/starts"
+    "$(awk '{print $3}' <<<"$rows" | median)" "$(awk '{print $4}' <<<"$rows" | median)"
+
+  # Starts alone, many times over: a start takes some tens of milliseconds, and one start moves
+  # with whatever else the machine does at that moment. Each saver's start is set against the
+  # blitspin start just before it.
+  for _ in $(seq "$STARTS"); do
+    start_program "$((width / 2)) $((height / 2))" "$BLITSPIN" -root
+    stop_program
+    blit=${STARTED%% *}
+    for entry in "${savers[@]}"; do
+      IFS='|' read -r label sprite program <<<"$entry"
+      start_program "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program"
+      stop_program
+      read -r _ drawn <<<"$STARTED"
+      [ "$drawn" = - ] && continue
+      printf '%s|%s|%s %s\n' "$size" "$label" "$drawn" "$blit" >> "$WORK/starts"
+    done
+  done
   kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
 done
 
-# Start to the picture drawn against blitspin's start to its first picture, per screen.
+# The start to the picture drawn against blitspin's start to its first picture.
 echo
-echo "| screen | program | to the picture drawn, to blitspin's first picture |"
+echo "| screen | program | starts | to the picture drawn (ms) | blitspin's first picture (ms) | against the blitspin start beside it |"
+echo "|---|---|---|---|---|---|"
+for size in $SIZES; do
+  width=${size%x*}; height=${size#*x}
+  for label in "built-in picture" "24-bit 400 x 250" "8-bit 316 x 316"; do
+    rows=$(grep -F "$size|$label|" "$WORK/starts" | sed 's/^.*|//') || continue
+    printf '| %s x %s | %s | %d | %.0f | %.0f | %.2f |\n' "$width" "$height" "$label" "$(wc -l <<<"$rows")" \
+      "$(awk '{print $1}' <<<"$rows" | median)" "$(awk '{print $2}' <<<"$rows" | median)" \
+      "$(awk '{print $1 / $2}' <<<"$rows" | median)"
+  done
+done
+
+# A host window's CPU a frame against the same saver's full screen.
+echo
+echo "| screen | program | in a host window, a frame against full screen |"
 echo "|---|---|---|"
-awk '$2 == "blitspin" { b[$1] = $3 } $2 != "blitspin" { line[NR] = $0 }
-  END { for (i in line) { split(line[i], f, " "); size = f[1]; d = f[length(f)]; sub(/^[^ ]+ /, "", line[i]); sub(/ [^ ]+$/, "", line[i]);
-    if (b[size] > 0) printf "| %s | %s | %.2f |\n", size, line[i], d / b[size] } }' "$WORK/starts" | sort
+awk -F'|' '{ split($1, d, "x"); printf "| %s x %s | %s | %s |\n", d[1], d[2], $2, $3 }' "$WORK/hosted"
