@@ -111,7 +111,7 @@ run_one() {
   printf '%s ' "$key" >> "$WORK/results"
   awk -v f="$out" -v d="${drawn:--}" -v p0="$p0" -v p1="$p1" -v s0="$s0" -v s1="$s1" -v s="$MEASURE_SECONDS" -v m="$hwm" \
     -v n="$((f1 - f0))" 'BEGIN { printf "%s %.3f %.3f %.1f %s %s\n", f, (p1 - p0) / 1e7 / s, (s1 - s0) / 1e7 / s, m / 1024, d,
-      n > 0 ? sprintf("%.2f", n / s) : "-" }' >> "$WORK/results"
+      (n > 0 ? sprintf("%.2f", n / s) : "-") }' >> "$WORK/results"
 }
 
 # A host window as large as the screen, for one run; its ID in HOST_WINDOW.
