@@ -63,10 +63,12 @@ start_weston
 [ "$(id -u)" -ne 0 ] || [ "$(ps -o user= -p "$WESTON_PID")" = nobody ] || fail "weston runs as $(ps -o user= -p "$WESTON_PID")"
 pass "weston runs headless on $WESTON_DISPLAY"
 
-recorders=$(pgrep -f "^foot --app-id=(left|right)" || true)
 stop_wayland
 [ -z "$(wl_compositors_left)" ] || fail "still running: $(ps -o pid=,args= -p "$(wl_compositors_left | paste -sd,)")"
-none_left() { left=""; for pid in $recorders; do alive "$pid" && left+=" $pid"; done; [ -z "$left" ]; }
-wait_until none_left || true
+# This test's own recorders: another test run on the machine may have terminals of its own.
+none_left() { left=""; for pid in "${RECORDERS[@]}"; do alive "$pid" && left+=" $pid"; done; [ -z "$left" ]; }
+# A terminal ends its shell before it goes itself, which a loaded machine can stretch past
+# several seconds.
+wait_until none_left 20 || true
 [ -z "$left" ] || fail "recorders outlived their compositor:$left"
 pass "both compositors, their helpers and their clients are gone"

@@ -151,10 +151,12 @@ start_weston() {
 }
 
 # start_recorder NAME: a terminal in sway, with the app id NAME, that writes every key it gets to
-# $WL_HOME/NAME.keys as it comes; returns once it has focus.
+# $WL_HOME/NAME.keys as it comes; returns once it has focus. Its pid joins RECORDERS.
+RECORDERS=()
 start_recorder() {
   local name="$1" i
   wl_launch "$SWAY_DISPLAY" foot --app-id="$name" sh -c "stty -icanon -echo; exec cat > '$WL_HOME/$name.keys'"
+  RECORDERS+=("$LAUNCHED")
   for i in $(seq 200); do
     [ -e "$WL_HOME/$name.keys" ] && [ "$(sway_focused)" = "$name" ] && return 0
     sleep 0.05
