@@ -33,4 +33,14 @@ std::optional<int> AnswerAboutTool(const std::string& program, const std::vector
     return std::nullopt;
 }
 
+std::optional<int> AnswerToolWithoutArguments(const std::string& program, const std::vector<std::string>& arguments,
+                                              const char* help)
+{
+    if (const auto answered = AnswerAboutTool(program, arguments, help))
+        return answered;
+    if (!arguments.empty())
+        return ReportUsageError(program, "unknown argument '" + arguments[0] + "'");
+    return std::nullopt;
+}
+
 }

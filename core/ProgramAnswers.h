@@ -25,4 +25,9 @@ int ReportUsageError(const std::string& program, const std::string& message);
 std::optional<int> AnswerAboutTool(const std::string& program, const std::vector<std::string>& arguments,
                                    const char* help);
 
+// For a tool that takes no arguments: AnswerAboutTool's answer, else for any argument the usage
+// error naming the first; for none, nothing, and the tool runs.
+std::optional<int> AnswerToolWithoutArguments(const std::string& program, const std::vector<std::string>& arguments,
+                                              const char* help);
+
 }

@@ -35,10 +35,8 @@ protected:
 int run(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const auto answered = vantrel::AnswerAboutTool("vantrel-desktop", arguments, HelpText))
+    if (const auto answered = vantrel::AnswerToolWithoutArguments("vantrel-desktop", arguments, HelpText))
         return *answered;
-    if (!arguments.empty())
-        return vantrel::ReportUsageError("vantrel-desktop", "unknown argument '" + arguments[0] + "'");
     platform::setApplicationName("vantrel-desktop");
     platform::GuiSession session;
     PanelApplication application;

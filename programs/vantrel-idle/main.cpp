@@ -75,10 +75,8 @@ int watchCompositor(std::unique_ptr<platform::wayland::Compositor> compositor, c
 int run(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const auto answered = vantrel::AnswerAboutTool("vantrel-idle", arguments, HelpText))
+    if (const auto answered = vantrel::AnswerToolWithoutArguments("vantrel-idle", arguments, HelpText))
         return *answered;
-    if (!arguments.empty())
-        return vantrel::ReportUsageError("vantrel-idle", "unknown argument '" + arguments[0] + "'");
     platform::setApplicationName("vantrel-idle");
     // A compositor that answers at WAYLAND_DISPLAY keeps the idle time; otherwise the X server.
     if (auto compositor = platform::wayland::Compositor::connect())
