@@ -1,6 +1,7 @@
 #include "platform/windows/qt/HostedNativeWindow.h"
 
 #include "platform/windows/Window.h"
+#include "platform/x11/RoundTrip.h"
 
 #include <QSocketNotifier>
 
@@ -59,7 +60,7 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
         std::max<std::uint16_t>(geometry->height, 1), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
         XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
     // Once this connection has an answer, the child exists for the drawing connection too.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    x11::roundTrip(connection_);
     drawing_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(drawing_))
         return false;
@@ -101,7 +102,7 @@ void HostedNativeWindow::setVisible(bool visible)
         xcb_map_window(connection_, child_);
         // The puts come on the other connection: they must not reach the child before its
         // mapping, which would fill over them with the background.
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        x11::roundTrip(connection_);
         // Mapped, the child shows its background pixel all over: the background needs no fill.
         presenter_->windowCleared(backdrop_);
     }

@@ -1,6 +1,7 @@
 #include "platform/windows/qt/SharedMemoryNativeWindow.h"
 
 #include "platform/windows/Window.h"
+#include "platform/x11/RoundTrip.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -96,7 +97,7 @@ bool SharedMemoryNativeWindow::bindWindow()
     // it, the server knows the window on every connection.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_connection_t* toolkit = x11->connection();
-        std::free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+        x11::roundTrip(toolkit);
     }
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, xWindow_), nullptr), std::free);
