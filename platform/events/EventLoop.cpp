@@ -88,20 +88,44 @@ bool EventLoop::peek(Message& out, PeekMode mode)
 {
     if (dispatchDepth_ == 0)
         collectGarbage();
-    if (events_)
-        events_->pump(false, std::nullopt);
+    // Input goes before a due timer and among posted messages. What the last pump delivered is
+    // in the queue already: until a message is taken or a picture presented (which the pump
+    // settles), there is nothing new to ask for, and a steady animation wakes once a frame
+    // instead of asking three times.
+    if (events_ && !pumpFresh_ && (!posted_.empty() || timerDue()))
+        pump(false, std::nullopt);
     if (takePosted(out, mode) || takeDueTimer(out, mode))
-        return true;
+        return taken(mode);
     // Nothing to do: give the processor away until the next timer or input, never longer.
     if (events_) {
         events_->present();
+        pumpFresh_ = false;
         const auto wait = msUntilNextTimer();
         if (!wait || *wait > 0)
-            events_->pump(true, wait);
+            pump(true, wait);
         if (takePosted(out, mode))
-            return true;
+            return taken(mode);
     }
     return false;
+}
+
+void EventLoop::pump(bool wait, std::optional<std::uint32_t> waitMs)
+{
+    events_->pump(wait, waitMs);
+    pumpFresh_ = true;
+}
+
+bool EventLoop::taken(PeekMode mode)
+{
+    if (mode == PeekMode::Remove)
+        pumpFresh_ = false;
+    return true;
+}
+
+bool EventLoop::timerDue() const
+{
+    const auto now = clock_();
+    return std::any_of(timers_.begin(), timers_.end(), [now](const Timer& t) { return reached(now, t.due); });
 }
 
 bool EventLoop::get(Message& out)
@@ -197,6 +221,7 @@ void EventLoop::reset()
     timers_.clear();
     collectGarbage();
     exitCode_ = 0;
+    pumpFresh_ = false;
 }
 
 }

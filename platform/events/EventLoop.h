@@ -80,6 +80,10 @@ private:
     bool takePosted(Message& out, PeekMode mode);
     bool takeDueTimer(Message& out, PeekMode mode);
     std::optional<std::uint32_t> msUntilNextTimer() const;
+    bool timerDue() const;
+    void pump(bool wait, std::optional<std::uint32_t> waitMs);
+    // Marks a message taken out of the queue; true, for the peek to return.
+    bool taken(PeekMode mode);
     void collectGarbage();
 
     std::deque<Message> posted_;
@@ -89,6 +93,7 @@ private:
     Clock clock_;
     int exitCode_ = 0;
     int dispatchDepth_ = 0;
+    bool pumpFresh_ = false; // pumped since the last message taken and the last present
 };
 
 }

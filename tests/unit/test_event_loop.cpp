@@ -133,4 +133,72 @@ TEST_F(EventLoopTest, GetReportsQuitAsTheEndOfTheLoop)
     EXPECT_EQ(m.id, WM_QUIT);
 }
 
+// Stands in for the toolkit: counts its pumps and presents, moves the clock through a wait, and
+// delivers "input" (a posted message) on the pumps it was told to.
+struct ScriptedEvents : SystemEvents {
+    ScriptedEvents(EventLoop& l, ManualClock& c, Window& w) : loop(l), clock(c), window(w) {}
+    EventLoop& loop;
+    ManualClock& clock;
+    Window& window;
+    int quickPumps = 0;
+    int waits = 0;
+    int presents = 0;
+    std::vector<int> inputOnPump; // pump numbers, counting both kinds from 1, that bring input
+    void pump(bool wait, std::optional<std::uint32_t> waitMs) override
+    {
+        (wait ? waits : quickPumps)++;
+        if (wait && waitMs)
+            clock.now += *waitMs;
+        if (std::erase(inputOnPump, quickPumps + waits))
+            loop.post(&window, WM_KEYDOWN);
+    }
+    void present() override { ++presents; }
+};
+
+TEST_F(EventLoopTest, ASteadyAnimationWaitsOnceAFrameAndAsksForNothingElse)
+{
+    ScriptedEvents events(loop, clock, window);
+    loop.setSystemEvents(&events);
+    loop.setTimer(&window, 1, 32);
+    Message m;
+    for (int frame = 0; frame < 10; ++frame) {
+        ASSERT_TRUE(loop.get(m));
+        EXPECT_EQ(m.id, WM_TIMER);
+        loop.dispatch(m);
+    }
+    // Each frame: present what the last one drew, then one wait until the timer is due.
+    EXPECT_EQ(events.waits, 10);
+    EXPECT_EQ(events.presents, 10);
+    EXPECT_EQ(events.quickPumps, 0);
+    loop.setSystemEvents(nullptr);
+}
+
+TEST_F(EventLoopTest, InputIsAskedForBeforeADueTimerAndBetweenPostedMessages)
+{
+    ScriptedEvents events(loop, clock, window);
+    loop.setSystemEvents(&events);
+    // A timer fell due while a handler ran: the input waiting meanwhile goes first.
+    loop.setTimer(&window, 1, 16);
+    clock.now += 100;
+    events.inputOnPump = {1};
+    Message m;
+    ASSERT_TRUE(loop.peek(m));
+    EXPECT_EQ(m.id, WM_KEYDOWN);
+    ASSERT_TRUE(loop.peek(m));
+    EXPECT_EQ(m.id, WM_TIMER);
+    loop.killTimer(&window, 1);
+    // A handler that posts again and again does not keep input out of the queue.
+    events.inputOnPump = {events.quickPumps + events.waits + 2};
+    loop.post(&window, WM_USER);
+    bool inputCame = false;
+    for (int i = 0; i < 5 && !inputCame; ++i) {
+        ASSERT_TRUE(loop.peek(m));
+        inputCame = m.id == WM_KEYDOWN;
+        if (m.id == WM_USER)
+            loop.post(&window, WM_USER);
+    }
+    EXPECT_TRUE(inputCame);
+    loop.setSystemEvents(nullptr);
+}
+
 }

@@ -1,5 +1,6 @@
 #include "platform/windows/qt/ScreenGuard.h"
 
+#include "platform/events/DescriptorWatch.h"
 #include "platform/events/EventLoop.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/qt/NativeWindow.h"
@@ -128,6 +129,7 @@ void ScreenGuard::reset()
         popBox(*boxes_.back());
     if (saver_)
         uncover(*saver_);
+    watchReadable_.reset();
     watch_.reset();
 }
 
@@ -137,10 +139,15 @@ void ScreenGuard::keep()
 {
     if (!saver_ || !connection_)
         return;
-    if (!watch_)
+    if (!watch_) {
         watch_ = std::make_unique<x11::StackWatch>();
-    if (watch_->takeChanges())
-        restoreWanted_ = true;
+        if (watch_->descriptor() >= 0) {
+            watchReadable_ = std::make_unique<DescriptorWatch>(watch_->descriptor(), [this] {
+                if (watch_->takeChanges())
+                    restoreWanted_ = true;
+            });
+        }
+    }
     if (restoreWanted_) {
         restoreWanted_ = false;
         restore();

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class DescriptorWatch;
 class Window;
 
 // Keeps the saver screen what a screen saver on X is: its window mapped and above every other
@@ -69,6 +70,7 @@ private:
     bool keyboardElsewhere_ = false;
     bool restoreWanted_ = false;
     std::unique_ptr<x11::StackWatch> watch_;
+    std::unique_ptr<DescriptorWatch> watchReadable_; // the loop reads the watch only when it speaks
     std::unique_ptr<QObject> monitorContext_;
 };
 

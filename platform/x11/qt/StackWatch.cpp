@@ -31,6 +31,8 @@ StackWatch::~StackWatch()
         xcb_disconnect(connection_);
 }
 
+int StackWatch::descriptor() const { return connection_ ? xcb_get_file_descriptor(connection_) : -1; }
+
 bool StackWatch::takeChanges()
 {
     if (!connection_)

@@ -20,6 +20,8 @@ public:
 
     // True when a top-level window changed since the last call; never waits.
     bool takeChanges();
+    // The connection's descriptor, readable when there may be changes to take; -1 without X.
+    int descriptor() const;
 
     // Whether `windows` are stacked in that order with no other viewable window above the
     // first of them.
