@@ -199,7 +199,11 @@ void SeatInput::key(std::uint32_t code, bool pressed)
     if (pressed) {
         char text[64] = {};
         xkb_state_key_get_utf8(state_, keycode, text, sizeof text);
-        input.text = text;
+        if (!composer_)
+            composer_ = KeyComposer::forEnvironment(context_);
+        KeyComposer::Typed typed = composer_->press(input.keysym, text);
+        input.keysym = typed.keysym;
+        input.text = std::move(typed.text);
     }
     input.shift = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
     input.control = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;

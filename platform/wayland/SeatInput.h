@@ -3,9 +3,11 @@
 // Private to platform/wayland.
 
 #include "platform/drawing/Geometry.h"
+#include "platform/wayland/KeyComposer.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct wl_seat;
@@ -83,6 +85,7 @@ private:
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
+    std::optional<KeyComposer> composer_; // read at the first key: the table takes milliseconds
     wl_surface* keyboardFocus_ = nullptr;
     wl_surface* pointerFocus_ = nullptr;
     Point pointerPosition_;

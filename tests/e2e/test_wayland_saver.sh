@@ -86,6 +86,23 @@ wait_until '! covered after' 8 || true
 ! covered after || fail "the saver's surfaces stayed after it ended"
 pass "a wrong password leaves the saver up; the right one ends it with 0 and its surfaces go"
 
+# A password with a character typed through a dead key, as the user's keyboard types it where
+# the password was set: "x", then dead acute and e for "é". The prompt composes the two keys.
+printf '[ScreenSaver]\r\nPassword=r\351\r\n[Screen Saver.Vantrel 1.5]\r\nPWProtected=1\r\n' >"$WINDOWS/CONTROL.INI"
+saver_run "$MASTER"
+saver=$LAUNCHED
+wait_until 'covered composing' 8 || fail "the saver did not cover the outputs"
+wl_type "q"
+wait_until 'prompt_up composing' 8 || true
+prompt_up composing || fail "no prompt drawn on the saver after a key"
+wl_type "x"
+wl_type -k dead_acute
+wl_type "e"
+wl_type -k Return
+wait_exit "$saver" 5 || fail "the password xé, its é typed with a dead key, did not end the saver"
+[ "$EXIT_CODE" -eq 0 ] || fail "the saver ended with $EXIT_CODE"
+pass "a password character typed through a dead key is taken"
+
 # Unprotected: a key ends it, a click too, and SIGTERM. A mouse is plugged in all along, as on a
 # real desktop: a pointer device that came only with the click would reach the saver after the
 # press (the seat offers it no pointer before), and only its release would arrive.
