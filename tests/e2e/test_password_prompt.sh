@@ -73,3 +73,17 @@ xdotool key a
 wait_exit "$LAUNCHED" 10 || fail "an unprotected saver did not end on a key"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE"
 pass "without protection a key ends the saver"
+
+# A password with a character typed through a dead key (dead acute, then e: the "é" of "xé"),
+# as the keyboard types it where the password was set.
+printf '[ScreenSaver]\r\nPassword=r\351\r\n[Screen Saver.Vantrel 1.5]\r\nPWProtected=1\r\n' >"$VANTREL_WINDOWS_DIR/CONTROL.INI"
+launch env LANG=C.UTF-8 "$MASTER"
+saver=$LAUNCHED
+wait_window Vantrel || fail "no saver window"
+wait_grabbed || true
+xdotool key a
+wait_window "Vantrel 1.5" 10 || fail "no password prompt after a key"
+xdotool key x dead_acute e Return
+wait_exit "$saver" 10 || fail "the password xé, its é typed with a dead key, did not end the saver"
+[ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the password typed with a dead key"
+pass "a password character typed through a dead key is taken"
