@@ -3,7 +3,8 @@
 // Private to platform/wayland.
 
 #include "platform/drawing/Geometry.h"
-#include "platform/wayland/KeyComposer.h"
+#include "platform/input/KeyComposer.h"
+#include "platform/input/ScreenInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,24 +23,6 @@ struct xkb_keymap;
 struct xkb_state;
 
 namespace platform::wayland {
-
-// A key as the compositor's keymap reads it: the symbol, the text it types in the layout and
-// with the modifiers now held, and those modifiers.
-struct KeyInput {
-    bool pressed = false;
-    std::uint32_t keysym = 0;
-    std::string text; // UTF-8
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-};
-
-struct PointerInput {
-    enum class Kind { Motion, Press, Release };
-    Kind kind = Kind::Motion;
-    Point position;       // on the desktop, in device pixels
-    int button = 0;       // 1 left, 2 middle, 3 right
-};
 
 // The seat's keyboard and pointer over the saver's surfaces. The keymap is the compositor's
 // own (xkbcommon), so text comes out as the user's layout types it. Keys arrive only while one

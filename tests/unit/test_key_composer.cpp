@@ -1,4 +1,4 @@
-#include "platform/wayland/KeyComposer.h"
+#include "platform/input/KeyComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using platform::wayland::KeyComposer;
+using platform::KeyComposer;
 
 namespace {
 

@@ -28,7 +28,7 @@ milliseconds boxRefresh()
     return milliseconds(flash > 0 ? std::max(flash / 4, 50) : 250);
 }
 
-Qt::KeyboardModifiers modifiersOf(const wayland::KeyInput& key)
+Qt::KeyboardModifiers modifiersOf(const KeyInput& key)
 {
     Qt::KeyboardModifiers modifiers;
     if (key.shift)
@@ -109,8 +109,8 @@ void WaylandNativeWindow::setVisible(bool visible)
         boxImages_.clear();
         return;
     }
-    screen_.onKey = [this](const wayland::KeyInput& key) { this->key(key); };
-    screen_.onPointer = [this](const wayland::PointerInput& pointer) { this->pointer(pointer); };
+    screen_.onKey = [this](const KeyInput& key) { this->key(key); };
+    screen_.onPointer = [this](const PointerInput& pointer) { this->pointer(pointer); };
     screen_.onDesktopChanged = [this] { owner().post(WM_DISPLAYCHANGE); };
     screen_.cover(owner().style().holdsEveryInput);
     // The screen is covered at once in the first paint's colour; the picture follows.
@@ -191,7 +191,7 @@ void WaylandNativeWindow::compose(Bitmap& into, Point origin, const Rect& area)
     }
 }
 
-void WaylandNativeWindow::key(const wayland::KeyInput& key)
+void WaylandNativeWindow::key(const KeyInput& key)
 {
     const int qtKey = qtKeyOfKeysym(key.keysym);
     QKeyEvent event(key.pressed ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiersOf(key),
@@ -207,16 +207,16 @@ void WaylandNativeWindow::key(const wayland::KeyInput& key)
     postInputMessage(owner(), &event);
 }
 
-void WaylandNativeWindow::pointer(const wayland::PointerInput& input)
+void WaylandNativeWindow::pointer(const PointerInput& input)
 {
     const QPointF global(input.position.x, input.position.y);
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
-    if (input.kind == wayland::PointerInput::Kind::Press) {
+    if (input.kind == PointerInput::Kind::Press) {
         type = QEvent::MouseButtonPress;
         button = buttonOf(input.button);
         buttons_ |= button;
-    } else if (input.kind == wayland::PointerInput::Kind::Release) {
+    } else if (input.kind == PointerInput::Kind::Release) {
         type = QEvent::MouseButtonRelease;
         button = buttonOf(input.button);
         buttons_ &= ~button;

@@ -13,10 +13,11 @@
 
 namespace platform {
 
-namespace wayland {
-class SaverScreen;
 struct KeyInput;
 struct PointerInput;
+
+namespace wayland {
+class SaverScreen;
 }
 
 // The saver screen held through the compositor itself (see wayland::SaverScreen): the window's
@@ -43,8 +44,8 @@ public:
 
 private:
     WaylandNativeWindow(Window& owner, wayland::SaverScreen& screen);
-    void key(const wayland::KeyInput& key);
-    void pointer(const wayland::PointerInput& pointer);
+    void key(const KeyInput& key);
+    void pointer(const PointerInput& pointer);
     // Draws `area` of the desktop into an output's bitmap: the saver's surface, then the boxes.
     void compose(Bitmap& into, Point origin, const Rect& area);
     // The boxes' areas now, and where they were at the last present.

@@ -1,10 +1,10 @@
-#include "platform/wayland/KeyComposer.h"
+#include "platform/input/KeyComposer.h"
 
 #include <xkbcommon/xkbcommon-compose.h>
 
 #include <cstdlib>
 
-namespace platform::wayland {
+namespace platform {
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to platform/wayland.
+// Private to platform/.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 struct xkb_context;
 struct xkb_compose_state;
 
-namespace platform::wayland {
+namespace platform {
 
 // Dead keys and compose sequences as the user's locale writes them: a dead key types nothing,
 // and the key after it the character the two make (dead acute, then e: "é"). Without this a
