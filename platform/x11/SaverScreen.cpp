@@ -1,0 +1,420 @@
+#include "platform/x11/SaverScreen.h"
+
+#include "platform/events/DescriptorWatch.h"
+#include "platform/x11/ConvertingPut.h"
+#include "platform/x11/KeyReader.h"
+#include "platform/x11/SurfacePresenter.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::x11 {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, void (*)(void*)>;
+
+SaverScreen* current = nullptr;
+
+// Another client's grab that lasts less than this (a menu, a drag) is waited out attempt by
+// attempt; after it the grab is tried now and then, for as long as the saver runs.
+constexpr auto EagerRetry = std::chrono::milliseconds(1500);
+constexpr auto PatientRetry = std::chrono::milliseconds(500);
+// A grab can end without a word to its holder (the server's own keys for breaking grabs end
+// it, and another client may take the keyboard next): the holder asks again this often.
+constexpr auto ConfirmEvery = std::chrono::milliseconds(250);
+
+xcb_connection_t* connect()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+}
+
+SaverScreen* SaverScreen::start()
+{
+    static SaverScreen* screen = nullptr; // lives as long as the process, as the toolkit does
+    if (screen) {
+        current = screen;
+        return screen;
+    }
+    xcb_connection_t* connection = connect();
+    if (!connection)
+        return nullptr;
+    xcb_connection_t* drawing = connect();
+    if (!drawing) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    screen = new SaverScreen(connection, drawing, SurfacePresenter::sharedMemoryOn(drawing));
+    current = screen;
+    return screen;
+}
+
+SaverScreen* SaverScreen::active() { return current; }
+
+SaverScreen::SaverScreen(xcb_connection_t* connection, xcb_connection_t* drawing, std::optional<std::uint8_t> completion)
+    : connection_(connection), drawing_(drawing), presenter_(std::make_unique<SurfacePresenter>(drawing, completion))
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    root_ = screen->root;
+    depth_ = screen->root_depth;
+    size_ = {screen->width_in_pixels, screen->height_in_pixels};
+    // Every other top-level window's mapping and stacking, and the screen's size.
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    xcb_flush(connection_);
+}
+
+SaverScreen::~SaverScreen()
+{
+    uncover();
+    watch_.reset();
+    presenter_.reset(); // it talks to the server on the drawing connection
+    converting_.reset();
+    keys_.reset();
+    xcb_disconnect(drawing_);
+    xcb_disconnect(connection_);
+    if (current == this)
+        current = nullptr;
+}
+
+Rect SaverScreen::desktop() const { return {0, 0, size_.width, size_.height}; }
+
+std::vector<Rect> SaverScreen::monitors() const
+{
+    std::vector<Rect> areas;
+    const Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(connection_, xcb_randr_get_monitors(connection_, root_, 1), nullptr), std::free);
+    if (reply) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
+            areas.push_back({it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height});
+    }
+    if (areas.empty())
+        areas.push_back(desktop());
+    return areas;
+}
+
+std::uint32_t SaverScreen::blankCursor()
+{
+    if (blank_)
+        return blank_;
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, 1, pixmap, root_, 1, 1);
+    blank_ = xcb_generate_id(connection_);
+    xcb_create_cursor(connection_, blank_, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_pixmap(connection_, pixmap);
+    return blank_;
+}
+
+void SaverScreen::cover(Pixel backdrop, const std::string& title)
+{
+    if (window_)
+        return;
+    // Input comes in on this connection from now on; the loop reads it as it arrives.
+    if (!watch_)
+        watch_ = std::make_unique<DescriptorWatch>(xcb_get_file_descriptor(connection_), [this] { readEvents(); });
+    if (!keys_)
+        keys_ = std::make_unique<KeyReader>(connection_);
+
+    window_ = xcb_generate_id(connection_);
+    // A window of the screen's own visual shows 32-bit pixels as they are where it is 24 or 32
+    // bits deep; any other gets converted pixels.
+    std::uint32_t background = depth_ == 32 ? backdrop : backdrop & 0xFFFFFFu;
+    if (depth_ != 24 && depth_ != 32) {
+        converting_ = std::make_unique<ConvertingPut>(connection_, window_);
+        converting_->keepExact(backdrop);
+    }
+    const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
+        | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE
+        | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // The background value is set once the window exists: an indexed visual's comes from its map.
+    const std::uint32_t values[] = {0, 1, events, blankCursor()};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, std::uint16_t(size_.width),
+        std::uint16_t(size_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
+    if (converting_) {
+        ConvertingPut::takeDefaultColormap(connection_, window_);
+        problem_ = converting_->problem();
+        if (!problem_.empty()) {
+            converting_.reset();
+            xcb_destroy_window(connection_, window_);
+            window_ = 0;
+            xcb_flush(connection_);
+            return;
+        }
+        background = converting_->valueOf(backdrop);
+    }
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &background);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+        std::uint32_t(title.size()), title.data());
+    static constexpr char windowClass[] = "vantrel\0Vantrel";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+        sizeof windowClass, windowClass);
+    xcb_map_window(connection_, window_);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    presenter_->bind(window_, depth_, converting_.get());
+    // Mapped, the window shows its background all over: the background needs no fill.
+    presenter_->windowCleared(backdrop);
+    xcb_flush(connection_);
+
+    // The input is held at once, before anything is drawn: no key may reach another window
+    // while the first picture goes out.
+    keyboardGrabbed_ = pointerGrabbed_ = keyboardElsewhere_ = false;
+    grabWantedSince_ = nextGrabAttempt_ = Clock::now();
+    tryGrab();
+    restackWanted_ = true;
+}
+
+void SaverScreen::uncover()
+{
+    if (!window_)
+        return;
+    settle();
+    // The input goes back to whoever had it before, not to a window that is going away.
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+    window_ = 0;
+    keyboardGrabbed_ = pointerGrabbed_ = keyboardElsewhere_ = false;
+    converting_.reset();
+    presenter_->bind(0, depth_, nullptr);
+}
+
+void SaverScreen::showPointer(bool shown)
+{
+    if (shown == pointerShown_ || !window_)
+        return;
+    pointerShown_ = shown;
+    // Shown, the window takes the root window's arrow, which the desktop chose.
+    const std::uint32_t cursor = shown ? std::uint32_t(XCB_CURSOR_NONE) : blankCursor();
+    xcb_change_window_attributes(connection_, window_, XCB_CW_CURSOR, &cursor);
+    if (pointerGrabbed_) {
+        // The grab names its own cursor: take it again with the new one.
+        pointerGrabbed_ = grabPointer();
+    }
+    xcb_flush(connection_);
+}
+
+bool SaverScreen::grabKeyboard()
+{
+    const Reply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(connection_,
+            xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr),
+        std::free);
+    // The server's own answer: only it tells another client's grab from a window not viewable yet.
+    keyboardElsewhere_ = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool SaverScreen::grabPointer()
+{
+    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    const Reply<xcb_grab_pointer_reply_t> reply(
+        xcb_grab_pointer_reply(connection_,
+            xcb_grab_pointer(connection_, 0, window_, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                pointerShown_ ? std::uint32_t(XCB_CURSOR_NONE) : blankCursor(), XCB_CURRENT_TIME),
+            nullptr),
+        std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void SaverScreen::tryGrab()
+{
+    const auto now = Clock::now();
+    if (!window_ || now < nextGrabAttempt_)
+        return;
+    if (!keyboardGrabbed_)
+        keyboardGrabbed_ = grabKeyboard();
+    if (!pointerGrabbed_)
+        pointerGrabbed_ = grabPointer();
+    if (keyboardGrabbed_ && pointerGrabbed_) {
+        nextConfirm_ = now + ConfirmEvery;
+        return;
+    }
+    // Another client holds a grab; the window still shows, and takes whatever input reaches it.
+    nextGrabAttempt_ = now + (now - grabWantedSince_ < EagerRetry ? Clock::duration::zero() : Clock::duration(PatientRetry));
+}
+
+void SaverScreen::confirmGrab()
+{
+    const auto now = Clock::now();
+    if (now < nextConfirm_)
+        return;
+    nextConfirm_ = now + ConfirmEvery;
+    // Asking again for a grab this program holds changes nothing; one it lost comes back, or
+    // turns out to be another client's now.
+    keyboardGrabbed_ = grabKeyboard();
+    pointerGrabbed_ = grabPointer();
+    if (keyboardGrabbed_ && pointerGrabbed_)
+        return;
+    grabWantedSince_ = nextGrabAttempt_ = now;
+    tryGrab();
+}
+
+void SaverScreen::keep()
+{
+    if (!window_)
+        return;
+    if (restackWanted_) {
+        restackWanted_ = false;
+        restack();
+    }
+    if (keyboardGrabbed_ && pointerGrabbed_)
+        confirmGrab();
+    else
+        tryGrab();
+    // The answers waited for above may have brought events along.
+    readEvents();
+}
+
+void SaverScreen::restack()
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr), std::free);
+    if (!tree)
+        return;
+    // Children come bottom first: whatever viewable window lies above the saver's covers it.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    const auto at = std::find(children, children + count, window_);
+    if (at == children + count)
+        return;
+    std::vector<xcb_get_window_attributes_cookie_t> above;
+    for (const xcb_window_t* w = at + 1; w != children + count; ++w)
+        above.push_back(xcb_get_window_attributes(connection_, *w));
+    bool covered = false;
+    for (const auto& cookie : above) {
+        const Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(connection_, cookie, nullptr), std::free);
+        // Unmapped and input-only windows show nothing, and the grab keeps input from them.
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            covered = true;
+    }
+    if (!covered)
+        return;
+    const std::uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    xcb_flush(connection_);
+}
+
+Bitmap SaverScreen::makeSurface(Size size)
+{
+    settle(); // the old tiles may still be being read
+    return presenter_->makeSurface(size);
+}
+
+void SaverScreen::present(const Bitmap& surface, const Rect& area)
+{
+    if (window_)
+        presenter_->present(surface, area);
+}
+
+void SaverScreen::settle() { presenter_->settle([](xcb_generic_event_t*) {}); }
+
+void SaverScreen::readEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+    if (xcb_connection_has_error(connection_)) {
+        if (watch_)
+            watch_->setEnabled(false);
+        window_ = 0;
+        presenter_->connectionBroke();
+        if (onLost)
+            onLost();
+    }
+}
+
+void SaverScreen::handle(const void* raw)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if (keys_ && keys_->xkbEvent(raw))
+        return;
+    switch (event->response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+        const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
+        if (keys_ && onKey)
+            onKey(keys_->read(key->detail, key->state, (event->response_type & 0x7F) == XCB_KEY_PRESS));
+        break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+        const auto* button = static_cast<const xcb_button_press_event_t*>(raw);
+        // Buttons 4 to 7 are the wheel's turns: no click.
+        if (button->detail < 1 || button->detail > 3 || !onPointer)
+            break;
+        PointerInput input;
+        input.kind = (event->response_type & 0x7F) == XCB_BUTTON_PRESS ? PointerInput::Kind::Press : PointerInput::Kind::Release;
+        input.position = {button->root_x, button->root_y};
+        input.button = button->detail;
+        onPointer(input);
+        break;
+    }
+    case XCB_MOTION_NOTIFY: {
+        const auto* motion = static_cast<const xcb_motion_notify_event_t*>(raw);
+        if (onPointer) {
+            PointerInput input;
+            input.position = {motion->root_x, motion->root_y};
+            onPointer(input);
+        }
+        break;
+    }
+    case XCB_EXPOSE: {
+        const auto* expose = static_cast<const xcb_expose_event_t*>(raw);
+        if (expose->window == window_) {
+            presenter_->windowCleared(std::nullopt);
+            if (onExposed)
+                onExposed({expose->x, expose->y, expose->x + expose->width, expose->y + expose->height});
+        }
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(raw);
+        // Unmapped by another client: the server took the grabs away with it.
+        if (unmap->window == window_ && window_) {
+            xcb_map_window(connection_, window_);
+            keyboardGrabbed_ = pointerGrabbed_ = false;
+            grabWantedSince_ = nextGrabAttempt_ = Clock::now();
+            restackWanted_ = true;
+        }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(raw);
+        if (configure->window == root_) {
+            if (configure->width != size_.width || configure->height != size_.height) {
+                size_ = {configure->width, configure->height};
+                if (onDesktopChanged)
+                    onDesktopChanged();
+            }
+            break;
+        }
+        restackWanted_ = true;
+        break;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        restackWanted_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+}
