@@ -321,6 +321,12 @@ void SaverScreen::present(const Bitmap& surface, const Rect& area)
         presenter_->present(surface, area);
 }
 
+void SaverScreen::putPixels(const Bitmap& pixels, Point at)
+{
+    if (window_)
+        presenter_->putPixels(pixels, at);
+}
+
 void SaverScreen::settle() { presenter_->settle([](xcb_generic_event_t*) {}); }
 
 void SaverScreen::readEvents()

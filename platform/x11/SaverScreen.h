@@ -65,6 +65,8 @@ public:
     Bitmap makeSurface(Size size);
     // Shows `area` of `surface` (which lies over the whole screen) in the window.
     void present(const Bitmap& surface, const Rect& area);
+    // Puts a plain bitmap with its corner at `at`, over what the surface shows there.
+    void putPixels(const Bitmap& pixels, Point at);
     // Returns once the server has read every present, so the surface may be drawn into again.
     void settle();
 

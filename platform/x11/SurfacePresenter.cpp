@@ -236,6 +236,21 @@ void SurfacePresenter::fill(const std::vector<Rect>& rects, Pixel colour)
     xcb_poly_fill_rectangle(connection_, window_, gc_, std::uint32_t(boxes.size()), boxes.data());
 }
 
+void SurfacePresenter::putPixels(const Bitmap& pixels, Point at)
+{
+    if (!window_ || pixels.isNull() || pixels.isSparse())
+        return;
+    const Rect area{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};
+    if (converting_)
+        converting_->put(gc_, pixels.row(0), std::size_t(pixels.width()), area);
+    else
+        plainPut(pixels.row(0), std::size_t(pixels.width()), area);
+    // What the window showed there is covered now.
+    if (clearColour_)
+        std::fill(clear_.begin(), clear_.end(), false);
+    xcb_flush(connection_);
+}
+
 void SurfacePresenter::plainPut(const Pixel* first, std::size_t stride, const Rect& area)
 {
     // A 24- or 32-bit X image holds 32-bit pixels in the surface's own byte order.

@@ -42,6 +42,9 @@ public:
     // base's fills can be left out until something else is put there.
     void windowCleared(std::optional<Pixel> colour);
     void present(const Bitmap& surface, const Rect& area);
+    // Puts all of a plain (not sparse) bitmap with its corner at `at` in the window: a picture
+    // drawn over the surface, which the next present of that area puts back.
+    void putPixels(const Bitmap& pixels, Point at);
     // Counts a put's completion (or a refused request); true when the event was one of those.
     bool taken(const xcb_generic_event_t* event);
     // Whether a put may still be being read.

@@ -3,11 +3,8 @@
 // The native of the saver screen in a Wayland session. Private to platform/.
 
 #include "platform/windows/qt/NativeWindow.h"
+#include "platform/windows/qt/SaverBoxes.h"
 
-#include <QImage>
-
-#include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,19 +45,13 @@ private:
     void pointer(const PointerInput& pointer);
     // Draws `area` of the desktop into an output's bitmap: the saver's surface, then the boxes.
     void compose(Bitmap& into, Point origin, const Rect& area);
-    // The boxes' areas now, and where they were at the last present.
-    Rect boxesArea() const;
 
     wayland::SaverScreen& screen_;
     bool visible_ = false;
     bool drawn_ = false; // whether the surface has been presented since the screen was covered
     std::optional<Pixel> backdrop_;
-    Rect shownBoxes_;
-    // The boxes as last grabbed, drawn over the saver's own draws until they may have changed.
-    std::map<const QWidget*, QImage> boxImages_;
-    bool boxesStale_ = true;
-    std::chrono::steady_clock::time_point nextBoxRefresh_;
-    Qt::MouseButtons buttons_;
+    Rect shownBoxes_; // where the boxes were at the last present
+    SaverBoxes boxes_;
 };
 
 }
