@@ -3,6 +3,7 @@
 #include "platform/wayland/SaverScreen.h"
 #include "platform/windows/qt/ScreenGuard.h"
 #include "platform/x11/KeymapNames.h"
+#include "platform/x11/SaverScreen.h"
 #include "platform/x11/qt/XcbLink.h"
 
 namespace platform {
@@ -10,6 +11,8 @@ namespace platform {
 bool Keyboard::heldElsewhere()
 {
     if (const wayland::SaverScreen* screen = wayland::SaverScreen::active())
+        return screen->keyboardHeldElsewhere();
+    if (const x11::SaverScreen* screen = x11::SaverScreen::active())
         return screen->keyboardHeldElsewhere();
     return ScreenGuard::instance().keyboardHeldElsewhere();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/wayland/Compositor.h"
 #include "platform/wayland/SaverScreen.h"
+#include "platform/x11/SaverScreen.h"
 
 #include <QCoreApplication>
 
@@ -10,25 +11,26 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// The toolkit runs off screen on the Wayland path (it draws only into the saver's surfaces),
-// with stand-in screens where the outputs lie, so that boxes are placed as on the real ones.
-void keepToolkitOffScreen(const wayland::SaverScreen& screen)
+// The toolkit runs off screen (it draws only into the saver's own window or surfaces), with
+// stand-in screens where the monitors lie, so that boxes are placed as on the real ones.
+void keepToolkitOffScreen(const std::vector<Rect>& monitors)
 {
     if (QCoreApplication::instance())
         return; // started already (the maker's test run): its own screens stand
     std::string config = "{\"screens\":[";
     int n = 0;
-    for (const auto& output : screen.outputInfos()) {
+    for (const Rect& area : monitors) {
         if (n)
             config += ',';
-        config += "{\"name\":\"output" + std::to_string(n++) + "\",\"x\":" + std::to_string(output.area.left)
-            + ",\"y\":" + std::to_string(output.area.top) + ",\"width\":" + std::to_string(output.area.width())
-            + ",\"height\":" + std::to_string(output.area.height()) + ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}";
+        config += "{\"name\":\"output" + std::to_string(n++) + "\",\"x\":" + std::to_string(area.left)
+            + ",\"y\":" + std::to_string(area.top) + ",\"width\":" + std::to_string(area.width())
+            + ",\"height\":" + std::to_string(area.height()) + ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}";
     }
     config += "]}";
     std::string platform = "offscreen";
@@ -45,15 +47,24 @@ std::optional<std::string> SaverScreenPath::choose()
 {
     if (wayland::SaverScreen::active())
         return std::nullopt;
-    auto compositor = wayland::Compositor::connect();
-    if (!compositor)
-        return std::nullopt; // no Wayland session: the X server's grabs hold the screen
-    if (!compositor->offers().layerShell)
-        return wayland::noWayToHoldTheScreen();
-    keepToolkitOffScreen(wayland::SaverScreen::start(std::move(compositor)));
+    if (x11::SaverScreen::active())
+        return std::nullopt;
+    if (auto compositor = wayland::Compositor::connect()) {
+        if (!compositor->offers().layerShell)
+            return wayland::noWayToHoldTheScreen();
+        std::vector<Rect> outputs;
+        for (const auto& output : wayland::SaverScreen::start(std::move(compositor)).outputInfos())
+            outputs.push_back(output.area);
+        keepToolkitOffScreen(outputs);
+        return std::nullopt;
+    }
+    // No Wayland session: the X server's grabs hold the screen. With no display at all the
+    // toolkit says so as it starts.
+    if (x11::SaverScreen* screen = x11::SaverScreen::start())
+        keepToolkitOffScreen(screen->monitors());
     return std::nullopt;
 }
 
-bool SaverScreenPath::onWayland() { return wayland::SaverScreen::active() != nullptr; }
+bool SaverScreenPath::ownScreen() { return wayland::SaverScreen::active() || x11::SaverScreen::active(); }
 
 }

@@ -7,6 +7,7 @@
 #include "platform/windows/qt/WaylandNativeWindow.h"
 #include "platform/windows/qt/HostedNativeWindow.h"
 #include "platform/windows/qt/SharedMemoryNativeWindow.h"
+#include "platform/windows/qt/X11SaverNativeWindow.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -44,10 +45,13 @@ std::unique_ptr<NativeWindow> Window::makeNative()
 {
     if (host_)
         return std::make_unique<HostedNativeWindow>(*this, *host_);
-    // In a Wayland session the saver screen is the compositor's to show, never the toolkit's.
+    // The saver screen is shown on the saver's own connection (the compositor's in a Wayland
+    // session, the X server's otherwise), never by the toolkit.
     if (style_.saverScreen) {
         if (auto wayland = WaylandNativeWindow::make(*this))
             return wayland;
+        if (auto x11 = X11SaverNativeWindow::make(*this))
+            return x11;
     }
     if (auto shared = SharedMemoryNativeWindow::make(*this))
         return shared;

@@ -69,6 +69,9 @@ SaverScreen::SaverScreen(xcb_connection_t* connection, xcb_connection_t* drawing
     root_ = screen->root;
     depth_ = screen->root_depth;
     size_ = {screen->width_in_pixels, screen->height_in_pixels};
+    // A screen of fewer bits gets converted pixels; one whose pixels cannot be made says so.
+    if (depth_ != 24 && depth_ != 32)
+        problem_ = ConvertingPut(connection_, root_).problem();
     // Every other top-level window's mapping and stacking, and the screen's size.
     const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
@@ -118,7 +121,7 @@ std::uint32_t SaverScreen::blankCursor()
 
 void SaverScreen::cover(Pixel backdrop, const std::string& title)
 {
-    if (window_)
+    if (window_ || !problem_.empty())
         return;
     // Input comes in on this connection from now on; the loop reads it as it arrives.
     if (!watch_)
@@ -144,14 +147,6 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
         XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
     if (converting_) {
         ConvertingPut::takeDefaultColormap(connection_, window_);
-        problem_ = converting_->problem();
-        if (!problem_.empty()) {
-            converting_.reset();
-            xcb_destroy_window(connection_, window_);
-            window_ = 0;
-            xcb_flush(connection_);
-            return;
-        }
         background = converting_->valueOf(backdrop);
     }
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &background);

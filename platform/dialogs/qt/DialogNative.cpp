@@ -188,9 +188,9 @@ void DialogNative::setVisible(bool visible)
         ScreenGuard::instance().popBox(dialog_);
         setTakesInput(true);
     }
-    // Over the compositor's saver screen nothing else can show: the box is drawn into the
-    // saver's own surfaces, and takes the input the saver hands it.
-    const bool drawnBySaver = overSaver_ && SaverScreenPath::onWayland();
+    // Over a saver screen the program holds itself nothing else can show: the box is drawn
+    // into the saver's own window, and takes the input the saver hands it.
+    const bool drawnBySaver = overSaver_ && SaverScreenPath::ownScreen();
     if (visible && drawnBySaver)
         widget()->setAttribute(Qt::WA_DontShowOnScreen);
     if (visible && !drawnBySaver)

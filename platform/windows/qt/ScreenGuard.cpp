@@ -3,6 +3,7 @@
 #include "platform/events/DescriptorWatch.h"
 #include "platform/events/EventLoop.h"
 #include "platform/windows/Display.h"
+#include "platform/windows/SaverScreenPath.h"
 #include "platform/windows/qt/NativeWindow.h"
 #include "platform/windows/Window.h"
 #include "platform/x11/qt/XcbLink.h"
@@ -59,7 +60,8 @@ void ScreenGuard::cover(Window& saver)
     watchMonitors();
     // Looked up once: the toolkit's answer costs a name compare and a cast, and keep() runs on
     // every pass of the loop.
-    connection_ = x11::XcbLink::connection();
+    // A saver screen on the program's own connection holds the input and the stacking itself.
+    connection_ = SaverScreenPath::ownScreen() ? nullptr : x11::XcbLink::connection();
     if (!connection_)
         return;
     // The input is held at once, before anything is drawn: no key may reach another window
