@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DeviceCaps.h"
 #include "platform/wayland/SaverScreen.h"
+#include "platform/x11/SaverScreen.h"
 #include "platform/windows/qt/Gui.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,9 @@ Rect Display::desktopRect()
 {
     // In a Wayland session the outputs are the compositor's, as the saver's surfaces cover them.
     if (const wayland::SaverScreen* screen = wayland::SaverScreen::active())
+        return screen->desktop();
+    // On X, the monitors as the saver's own connection hears of them.
+    if (const x11::SaverScreen* screen = x11::SaverScreen::active())
         return screen->desktop();
     Gui::ensure();
     // Every monitor together, as RandR lists them; the desktop's rectangle starts at (0, 0),
@@ -32,6 +36,9 @@ int Display::bitsPerPixel() { return displayBitsPerPixel(); }
 
 Point Display::cursorPos()
 {
+    // The toolkit runs off screen then, and knows no pointer.
+    if (const x11::SaverScreen* screen = x11::SaverScreen::active())
+        return screen->pointerPosition();
     Gui::ensure();
     const QPoint p = QCursor::pos();
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,5 +1,6 @@
 #include "platform/x11/SaverScreen.h"
 
+#include "platform/drawing/DeviceCaps.h"
 #include "platform/events/DescriptorWatch.h"
 #include "platform/x11/ConvertingPut.h"
 #include "platform/x11/KeyReader.h"
@@ -69,12 +70,22 @@ SaverScreen::SaverScreen(xcb_connection_t* connection, xcb_connection_t* drawing
     root_ = screen->root;
     depth_ = screen->root_depth;
     size_ = {screen->width_in_pixels, screen->height_in_pixels};
+    // What the saver tells of the display's colours is the screen's, not the toolkit's off screen.
+    setDrawnScreenBits(depth_);
     // A screen of fewer bits gets converted pixels; one whose pixels cannot be made says so.
     if (depth_ != 24 && depth_ != 32)
         problem_ = ConvertingPut(connection_, root_).problem();
     // Every other top-level window's mapping and stacking, and the screen's size.
     const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+    // Monitors set, added or taken away.
+    if (const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id); randr && randr->present) {
+        randrEvent_ = randr->first_event;
+        xcb_randr_select_input(connection_, root_,
+            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE
+                | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+    }
+    monitors_ = readMonitors();
     xcb_flush(connection_);
 }
 
@@ -91,9 +102,19 @@ SaverScreen::~SaverScreen()
         current = nullptr;
 }
 
-Rect SaverScreen::desktop() const { return {0, 0, size_.width, size_.height}; }
+Rect SaverScreen::desktop() const
+{
+    // Every monitor together; the desktop's rectangle starts at (0, 0), so a monitor that does
+    // not starts where it lies.
+    Rect all;
+    for (const Rect& monitor : monitors_)
+        all = all.united(monitor);
+    if (all.isEmpty())
+        return {0, 0, size_.width, size_.height};
+    return {0, 0, all.right, all.bottom};
+}
 
-std::vector<Rect> SaverScreen::monitors() const
+std::vector<Rect> SaverScreen::readMonitors() const
 {
     std::vector<Rect> areas;
     const Reply<xcb_randr_get_monitors_reply_t> reply(
@@ -103,8 +124,36 @@ std::vector<Rect> SaverScreen::monitors() const
             areas.push_back({it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height});
     }
     if (areas.empty())
-        areas.push_back(desktop());
+        areas.push_back({0, 0, size_.width, size_.height});
     return areas;
+}
+
+void SaverScreen::monitorsChanged()
+{
+    std::vector<Rect> now = readMonitors();
+    if (now == monitors_)
+        return;
+    monitors_ = std::move(now);
+    if (onDesktopChanged)
+        onDesktopChanged();
+}
+
+void SaverScreen::setArea(const Rect& area)
+{
+    if (!window_ || area.isEmpty())
+        return;
+    const std::uint32_t values[] = {std::uint32_t(area.left), std::uint32_t(area.top), std::uint32_t(area.width()),
+        std::uint32_t(area.height())};
+    xcb_configure_window(connection_, window_,
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(connection_);
+}
+
+Point SaverScreen::pointerPosition() const
+{
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr), std::free);
+    return reply ? Point{reply->root_x, reply->root_y} : Point{};
 }
 
 std::uint32_t SaverScreen::blankCursor()
@@ -133,20 +182,20 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
     // A window of the screen's own visual shows 32-bit pixels as they are where it is 24 or 32
     // bits deep; any other gets converted pixels.
     std::uint32_t background = depth_ == 32 ? backdrop : backdrop & 0xFFFFFFu;
-    if (depth_ != 24 && depth_ != 32) {
-        converting_ = std::make_unique<ConvertingPut>(connection_, window_);
-        converting_->keepExact(backdrop);
-    }
+    const Rect area = desktop();
     const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
         | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE
         | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // The background value is set once the window exists: an indexed visual's comes from its map.
     const std::uint32_t values[] = {0, 1, events, blankCursor()};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, std::uint16_t(size_.width),
-        std::uint16_t(size_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, std::int16_t(area.left), std::int16_t(area.top),
+        std::uint16_t(std::max(area.width(), 1)), std::uint16_t(std::max(area.height(), 1)), 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
         XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
-    if (converting_) {
+    if (depth_ != 24 && depth_ != 32) {
         ConvertingPut::takeDefaultColormap(connection_, window_);
+        converting_ = std::make_unique<ConvertingPut>(connection_, window_);
+        converting_->keepExact(backdrop);
         background = converting_->valueOf(backdrop);
     }
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &background);
@@ -345,6 +394,11 @@ void SaverScreen::handle(const void* raw)
     const auto* event = static_cast<const xcb_generic_event_t*>(raw);
     if (keys_ && keys_->xkbEvent(raw))
         return;
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (randrEvent_ && (type == randrEvent_ || type == randrEvent_ + 1)) {
+        monitorsChanged();
+        return;
+    }
     switch (event->response_type & 0x7F) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
@@ -398,11 +452,8 @@ void SaverScreen::handle(const void* raw)
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(raw);
         if (configure->window == root_) {
-            if (configure->width != size_.width || configure->height != size_.height) {
-                size_ = {configure->width, configure->height};
-                if (onDesktopChanged)
-                    onDesktopChanged();
-            }
+            size_ = {configure->width, configure->height};
+            monitorsChanged();
             break;
         }
         restackWanted_ = true;

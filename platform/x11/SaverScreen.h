@@ -43,7 +43,11 @@ public:
     // The whole screen, from (0, 0), in pixels.
     Rect desktop() const;
     // Each monitor's area on it; the whole screen where the server tells of none.
-    std::vector<Rect> monitors() const;
+    const std::vector<Rect>& monitors() const { return monitors_; }
+    // Where the pointer is on the screen now.
+    Point pointerPosition() const;
+    // The window's place on the screen, as the desktop changes.
+    void setArea(const Rect& area);
     // Why the screen cannot be drawn into (a visual the saver has no pixels for); empty when it can.
     const std::string& problem() const { return problem_; }
 
@@ -83,6 +87,8 @@ private:
     SaverScreen(xcb_connection_t* connection, xcb_connection_t* drawing, std::optional<std::uint8_t> completion);
     void readEvents();
     void handle(const void* event);
+    std::vector<Rect> readMonitors() const;
+    void monitorsChanged();
     void restack();
     void tryGrab();
     void confirmGrab();
@@ -103,6 +109,8 @@ private:
     bool pointerShown_ = false;
     std::string problem_;
     Size size_;
+    std::vector<Rect> monitors_;
+    std::uint8_t randrEvent_ = 0;
 
     using Clock = std::chrono::steady_clock;
     bool keyboardGrabbed_ = false;

@@ -64,6 +64,12 @@ bool X11SaverNativeWindow::isActive() const { return visible_ && screen_.hasKeyb
 
 Bitmap X11SaverNativeWindow::makeSurface(Size size) { return screen_.makeSurface(size); }
 
+void X11SaverNativeWindow::setGeometry(const Rect& rect)
+{
+    NativeWindow::setGeometry(rect);
+    screen_.setArea(rect);
+}
+
 void X11SaverNativeWindow::setVisible(bool visible)
 {
     if (visible == visible_)

@@ -28,6 +28,7 @@ public:
 
     bool realize(Qt::WindowFlags standard, bool invisibleCursor) override;
     void setTitle(const std::string& title) override { title_ = title; }
+    void setGeometry(const Rect& rect) override;
     void setVisible(bool visible) override;
     void setTopmost(bool) override {}
     void raise() override {}
