@@ -7,6 +7,7 @@
 #include "platform/x11/SurfacePresenter.h"
 
 #include <xcb/randr.h>
+#include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -205,8 +206,7 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
         sizeof windowClass, windowClass);
     xcb_map_window(connection_, window_);
-    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    raise();
     presenter_->bind(window_, depth_, converting_.get());
     // Mapped, the window shows its background all over: the background needs no fill.
     presenter_->windowCleared(backdrop);
@@ -346,10 +346,29 @@ void SaverScreen::restack()
         if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
             covered = true;
     }
-    if (!covered)
-        return;
-    const std::uint32_t top = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    if (covered)
+        raise();
+}
+
+void SaverScreen::raise()
+{
+    // While the server's own screen saver is on, its window stays topmost and the server lists
+    // no window above it; one that only takes the pointer (an idle watcher's) shows nothing,
+    // so the saver goes right below it, where every other client still sees it.
+    std::uint32_t values[2] = {XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE};
+    const Reply<xcb_screensaver_query_info_reply_t> info(
+        xcb_screensaver_query_info_reply(connection_, xcb_screensaver_query_info(connection_, root_), nullptr), std::free);
+    if (info && info->state == XCB_SCREENSAVER_STATE_ON && info->saver_window) {
+        const Reply<xcb_get_window_attributes_reply_t> saver(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, info->saver_window), nullptr),
+            std::free);
+        if (saver && saver->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            values[0] = info->saver_window, values[1] = XCB_STACK_MODE_BELOW;
+    }
+    if (values[0] != XCB_WINDOW_NONE)
+        xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    else
+        xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &values[1]);
     xcb_flush(connection_);
 }
 

@@ -90,6 +90,7 @@ private:
     std::vector<Rect> readMonitors() const;
     void monitorsChanged();
     void restack();
+    void raise();
     void tryGrab();
     void confirmGrab();
     bool grabKeyboard();
