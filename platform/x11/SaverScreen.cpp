@@ -176,8 +176,6 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
     // Input comes in on this connection from now on; the loop reads it as it arrives.
     if (!watch_)
         watch_ = std::make_unique<DescriptorWatch>(xcb_get_file_descriptor(connection_), [this] { readEvents(); });
-    if (!keys_)
-        keys_ = std::make_unique<KeyReader>(connection_);
 
     window_ = xcb_generate_id(connection_);
     // A window of the screen's own visual shows 32-bit pixels as they are where it is 24 or 32
@@ -422,7 +420,10 @@ void SaverScreen::handle(const void* raw)
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
         const auto* key = static_cast<const xcb_key_press_event_t*>(raw);
-        if (keys_ && onKey)
+        // The keymap is read at the first key: it takes round trips the first picture need not wait for.
+        if (!keys_)
+            keys_ = std::make_unique<KeyReader>(connection_);
+        if (onKey)
             onKey(keys_->read(key->detail, key->state, (event->response_type & 0x7F) == XCB_KEY_PRESS));
         break;
     }

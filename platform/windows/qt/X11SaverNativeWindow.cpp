@@ -75,7 +75,6 @@ void X11SaverNativeWindow::setVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    widget()->setVisible(visible);
     if (!visible) {
         screen_.onKey = nullptr;
         screen_.onPointer = nullptr;
