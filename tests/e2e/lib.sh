@@ -154,6 +154,16 @@ wait_released() {
   wait_until "[ \"\$('$BUILD/tests/vantrel_xprobe' grab try)\" = 'keyboard grabbed pointer grabbed' ]" "${1:-5}"
 }
 
+# prompt_up [SHOT]: the saver's password prompt shows: the saver draws it into its own window,
+# so it is no window of its own to find; its caption's navy is on the screen.
+prompt_up() {
+  local shot="${1:-$WORK/prompt-up.png}"
+  screenshot "$shot"
+  [ "$(count_near "$shot" "0,0,128" 2%)" -gt 100 ]
+}
+# wait_prompt [SECONDS]: until the prompt shows (10 s unless told).
+wait_prompt() { wait_until 'prompt_up' "${1:-10}"; }
+
 # wait_new_window NAME OLD [SECONDS]: until a visible window with that exact title shows that is
 # not OLD (a prompt that went and came back is a new window); its ID in NEW_WINDOW.
 wait_new_window() {

@@ -39,16 +39,14 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
 wait_grabbed || true
 xdotool key a
-wait_window "Green Hills" 10 || fail "no password prompt captioned with the description"
-prompt=$(xdotool search --onlyvisible --name '^Green Hills$' | head -n1)
-wait_focus "Green Hills" || true
+wait_prompt || fail "no password prompt"
 xdotool type "open says me"
 xdotool key Return
-wait_new_window "Green Hills" "$prompt" 10 || fail "the prompt did not come back after a wrong password"
+sleep 0.5 # the wrong password must not end it
 alive "$saver" || fail "a wrong password ended the saver"
+wait_prompt || fail "the prompt did not come back after a wrong password"
 pass "a wrong password keeps the saver running with the prompt back"
 
-wait_focus "Green Hills" || true
 xdotool type "OPEN SESAME"
 xdotool key Return
 wait_exit "$saver" 10 || fail "the right password did not end the saver"
@@ -61,11 +59,10 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window the second time"
 wait_grabbed || true
 two_moves 10 10 500 500
-wait_window "Green Hills" 10 || fail "no prompt on a mouse movement"
-prompt=$(xdotool search --onlyvisible --name '^Green Hills$' | head -n1)
-wait_focus "Green Hills" || true
+wait_prompt || fail "no prompt on a mouse movement"
 xdotool type "wrong"
 xdotool key Return
-wait_new_window "Green Hills" "$prompt" 10 || fail "the prompt did not come back the second time"
+sleep 0.5 # the wrong password must not end it
 alive "$saver" || fail "a wrong password ended the saver the second time"
+wait_prompt || fail "the prompt did not come back the second time"
 pass "started again, a wrong password keeps it running with the prompt back"

@@ -65,14 +65,12 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "the made saver shows no window"
 wait_grabbed || true
 xdotool key a
-wait_window "Long Lines" 10 || fail "no password prompt"
-prompt=$(xdotool search --onlyvisible --name '^Long Lines$' | head -n1)
-wait_focus "Long Lines" || true
+wait_prompt || fail "no password prompt"
 xdotool type --delay 5 "${password:0:14}"
 xdotool key Return
-wait_new_window "Long Lines" "$prompt" 10 || fail "the prompt did not come back after a wrong password"
+sleep 0.5 # the wrong password must not end it
 alive "$saver" || fail "the first 14 characters ended the saver"
-wait_focus "Long Lines" || true
+wait_prompt || fail "the prompt did not come back after a wrong password"
 xdotool type --delay 5 "$password"
 screenshot "$WORK/prompt.png"
 xdotool key Return

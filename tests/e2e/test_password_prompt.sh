@@ -28,9 +28,8 @@ wait_grabbed || true
 
 # A key brings the prompt, captioned with the saver's description, over the saver.
 xdotool key a
-wait_window "Vantrel 1.5" 10 || fail "no password prompt after a key"
+wait_prompt || fail "no password prompt after a key"
 alive "$saver" || fail "the saver ended without the password"
-prompt=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
 wait_pixel "$WORK/prompt.png" 799 599 192,192,192 || true
 [ "$(pixel "$WORK/prompt.png" 799 599)" = "192,192,192" ] || fail "the saver is not under the prompt"
 pass "a key brings the prompt over the saver"
@@ -48,15 +47,13 @@ pass "no other window gets keys while the prompt is up"
 # saver runs on and a new prompt comes back.
 xdotool type --delay 30 "wrong"
 xdotool key Return
-wait_new_window "Vantrel 1.5" "$prompt" 10 || true
+sleep 0.5 # the wrong password must not end it
 alive "$saver" || fail "the saver ended on a wrong password"
-wait_window "Vantrel 1.5" 5 || fail "the prompt did not come back"
-again=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
-[ "$again" != "$prompt" ] || fail "the first prompt is still up: the wrong password was not taken"
-[ "$(window_count 'Vantrel 1.5')" -eq 1 ] || fail "more than one prompt"
+wait_prompt 5 || fail "the prompt did not come back"
 pass "a wrong password brings the prompt back and the saver runs on"
 
-# The right password, in capitals, and Enter: the saver ends with exit code 0.
+# The right password, in capitals, and Enter: the saver ends with exit code 0 (so the prompt
+# that came back started empty: the wrong password was taken and cleared).
 xdotool type --delay 30 "ABC"
 xdotool key Return
 wait_exit "$saver" 10 || fail "the right password did not end the saver"
@@ -82,7 +79,7 @@ saver=$LAUNCHED
 wait_window Vantrel || fail "no saver window"
 wait_grabbed || true
 xdotool key a
-wait_window "Vantrel 1.5" 10 || fail "no password prompt after a key"
+wait_prompt || fail "no password prompt after a key"
 xdotool key x dead_acute e Return
 wait_exit "$saver" 10 || fail "the password xé, its é typed with a dead key, did not end the saver"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the password typed with a dead key"

@@ -136,7 +136,7 @@ launch "$WORK/hills.scr"
 wait_window Vantrel || fail "no full-screen saver"
 wait_grabbed || true
 xdotool key a
-wait_window "Green Hills" || fail "the full-screen made saver asked for no password"
+wait_prompt || fail "the full-screen made saver asked for no password"
 end_with_signal "$LAUNCHED" "the full-screen saver with its prompt up"
 launch "$WORK/hills.scr"
 wait_window Vantrel || fail "the lock outlived the saver ended by SIGTERM"
