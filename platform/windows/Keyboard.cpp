@@ -19,6 +19,9 @@ bool Keyboard::heldElsewhere()
 
 std::vector<std::string> Keyboard::mapOptions()
 {
+    // The toolkit runs off screen while the saver holds the X screen itself.
+    if (const x11::SaverScreen* screen = x11::SaverScreen::active())
+        return x11::KeymapNames::parse(screen->rootProperty("_XKB_RULES_NAMES")).options;
     return x11::KeymapNames::parse(x11::XcbLink::rootProperty("_XKB_RULES_NAMES")).options;
 }
 

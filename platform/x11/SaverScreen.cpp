@@ -4,6 +4,7 @@
 #include "platform/events/DescriptorWatch.h"
 #include "platform/x11/ConvertingPut.h"
 #include "platform/x11/KeyReader.h"
+#include "platform/x11/RootProperty.h"
 #include "platform/x11/SurfacePresenter.h"
 
 #include <xcb/randr.h>
@@ -149,6 +150,8 @@ void SaverScreen::setArea(const Rect& area)
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(connection_);
 }
+
+std::string SaverScreen::rootProperty(const char* name) const { return x11::rootProperty(connection_, root_, name); }
 
 Point SaverScreen::pointerPosition() const
 {

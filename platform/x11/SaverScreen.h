@@ -44,6 +44,8 @@ public:
     Rect desktop() const;
     // Each monitor's area on it; the whole screen where the server tells of none.
     const std::vector<Rect>& monitors() const { return monitors_; }
+    // A text property of the root window (the keymap's names, say); empty where it has none.
+    std::string rootProperty(const char* name) const;
     // Where the pointer is on the screen now.
     Point pointerPosition() const;
     // The window's place on the screen, as the desktop changes.

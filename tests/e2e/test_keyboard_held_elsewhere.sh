@@ -47,9 +47,7 @@ pass "the saver says on its screen that another program holds the keyboard"
 # The pointer still reaches the saver: a movement brings the prompt, which takes no keys. The
 # right password typed now goes to the other program; the saver runs on.
 two_moves 600 450 620 470
-wait_window "Vantrel 1.5" 10 || fail "no password prompt after a movement"
-prompt=$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)
-wait_until 'viewable "$prompt"' || true
+wait_prompt || fail "no password prompt after a movement"
 xdotool type --delay 30 "abc"
 xdotool key Return
 wait_until '[ "$(keys_held)" -ge 4 ]' || fail "the keys did not reach the program holding the keyboard ($(keys_held))"
@@ -57,7 +55,7 @@ sleep 0.5 # a moment in which the saver, had it got the password, would end
 alive "$saver" || fail "the password typed while another program held the keyboard ended the saver"
 screenshot "$WORK/held-prompt.png"
 has_text "$WORK/held-prompt.png" $KEYBOARD_LINE || fail "the notice went while the keyboard is still held elsewhere"
-[ "$(xdotool search --onlyvisible --name '^Vantrel 1.5$' | head -n1)" = "$prompt" ] || fail "the prompt went away"
+prompt_up "$WORK/held-prompt.png" || fail "the prompt went away"
 pass "keys typed meanwhile reach no prompt, and the notice stays"
 
 # The other program lets go: the saver takes the keyboard, the notice goes, and the prompt (still
@@ -66,7 +64,10 @@ held_before=$(keys_held)
 kill "$holder"
 wait "$holder" 2>/dev/null || true
 wait_grabbed 10 || fail "the saver did not take the keyboard back"
-eval "$(xdotool getwindowgeometry --shell "$prompt")"
+# The prompt's place: its caption's navy bar and the box below it.
+caption=$(convert "$WORK/held-prompt.png" -fuzz 2% -fill black +opaque "rgb(0,0,128)" -format '%@' info:)
+IFS='x+' read -r WIDTH HEIGHT X Y <<<"$caption"
+HEIGHT=$((HEIGHT + 140))
 # prompt_box SHOT: the prompt's part of the screenshot, in SHOT-box.png.
 prompt_box() { convert "$WORK/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$WORK/$1-box.png"; }
 prompt_box held-prompt
@@ -100,7 +101,7 @@ pass "with grab:break_actions a protected saver warns on its screen"
 # to the saver, and another client takes the keyboard before the saver asks again: the saver
 # finds out, says so, and takes it back once that client lets go.
 two_moves 600 450 620 470
-wait_window "Vantrel 1.5" 10 || fail "no password prompt after a movement"
+wait_prompt || fail "no password prompt after a movement"
 wait_grabbed || true
 for attempt in 1 2 3 4 5; do
   xdotool key ctrl+alt+KP_Divide

@@ -1,5 +1,7 @@
 #include "platform/x11/qt/XcbLink.h"
 
+#include "platform/x11/RootProperty.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -68,19 +70,7 @@ XcbLink::Grab XcbLink::grabKeyboard(xcb_window_t window)
 std::string XcbLink::rootProperty(const char* name)
 {
     xcb_connection_t* c = connection();
-    if (!c)
-        return {};
-    const std::string_view atomName(name);
-    auto atom = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, true, atomName.size(), name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return {};
-    // A keymap's names are a few dozen bytes; 64 KB is far beyond any real property of the root.
-    auto reply = owned(xcb_get_property_reply(c,
-        xcb_get_property(c, false, root(), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 16384), nullptr));
-    if (!reply || reply->format != 8)
-        return {};
-    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string(bytes, std::size_t(xcb_get_property_value_length(reply.get())));
+    return c ? x11::rootProperty(c, root(), name) : std::string();
 }
 
 }
