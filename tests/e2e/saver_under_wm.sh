@@ -2,7 +2,7 @@
 # A password-protected saver under a window manager (the first argument: openbox, icewm,
 # xfwm4 or none), at 1280 x 1024, as a user meets it: it covers every pixel; whatever the window
 # manager or another client does, it stays on top, mapped and holding the input, and so does
-# its prompt; no other client gets a key; the pointer shows over the prompt only; the right
+# its prompt (which it draws into its own window); no other client gets a key; the pointer shows over the prompt only; the right
 # password ends it with 0.
 source "$(dirname "$0")/lib.sh"
 WM="${1:?name a window manager, or none}"
@@ -96,8 +96,9 @@ pass "$WM: activation, a new window, iconifying and unmapping leave it covering,
 activate "$bystander"
 xdotool type --delay 20 "touch $WORK/leak"
 xdotool key Return
-wait_window "Lock Test" 10 || fail "no password prompt"
-prompt=$(xdotool search --onlyvisible --name '^Lock Test$' | head -n1)
+# The saver draws its prompt into its own window: its grey box shows on the navy.
+prompt_shown() { screenshot "$WORK/prompt.png"; [ "$(count_near "$WORK/prompt.png" 192,192,192 2%)" -gt 5000 ]; }
+wait_until prompt_shown 10 || fail "no password prompt"
 sleep 0.5 # time for the terminal to run the command, had the keys reached it
 leaked && fail "keys reached the terminal"
 [ "$(keys_seen)" -eq 0 ] || fail "the logger got $(keys_seen) key(s)"
@@ -106,19 +107,22 @@ alive "$saver" || fail "the saver ended without the password"
 xdotool mousemove 20 1015 click 1
 wm_moment
 covers 1280x300+0+724 "with the prompt up"
-wait_until '[ "$(topmost)" = "$prompt" ]' || fail "the prompt is not the topmost window"
+wait_until '[ "$(topmost)" = "$(printf %d "$window")" ]' || fail "the saver with its prompt is not the topmost window"
 pass "$WM: typed keys bring the prompt and reach no other client"
 
-# The prompt beyond the window manager's reach too, above the saver, with the input.
-iconify "$prompt"
+# The prompt beyond the window manager's reach too: it lives in the saver's window, which comes
+# back mapped and on top, the prompt in it, with the input.
+iconify "$window"
 activate "$bystander"
-xdotool windowunmap "$prompt"
+xdotool windowunmap "$window"
 wm_moment
-wait_until 'viewable "$prompt"' || fail "the prompt was left unmapped"
-wait_until '[ "$(topmost)" = "$prompt" ]' || fail "the prompt did not come back on top"
-wait_grabbed || fail "the prompt does not hold the input"
-covers 1280x300+0+724 "after the prompt was unmapped"
-eval "$(xdotool getwindowgeometry --shell "$prompt")"
+wait_until 'viewable "$window"' || fail "the saver with its prompt was left unmapped"
+wait_until '[ "$(topmost)" = "$(printf %d "$window")" ]' || fail "the saver with its prompt did not come back on top"
+wait_grabbed || fail "the saver with its prompt does not hold the input"
+wait_until prompt_shown || fail "the prompt did not come back with the saver"
+covers 1280x300+0+724 "after the saver with its prompt was unmapped"
+# The pointer over the prompt's grey box.
+IFS='x+' read -r WIDTH HEIGHT X Y <<<"$(convert "$WORK/prompt.png" -fuzz 2% -fill black +opaque "rgb(192,192,192)" -format '%@' info:)"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 wait_until '[ "$("$XPROBE" cursor)" -gt 0 ]' 2 || true
 [ "$("$XPROBE" cursor)" -gt 0 ] || fail "no pointer shows over the prompt"
