@@ -1,5 +1,7 @@
 #include "platform/wayland/SeatInput.h"
 
+#include "platform/input/ReadKey.h"
+
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
@@ -177,14 +179,7 @@ void SeatInput::keymap(int fd, std::uint32_t size)
     xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
         XKB_KEYMAP_COMPILE_NO_FLAGS);
     ::munmap(text, size);
-    if (!keymap)
-        return;
-    if (state_)
-        xkb_state_unref(state_);
-    if (keymap_)
-        xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = xkb_state_new(keymap_);
+    replaceKeymap(keymap_, state_, keymap);
 }
 
 void SeatInput::key(std::uint32_t code, bool pressed)
@@ -193,22 +188,7 @@ void SeatInput::key(std::uint32_t code, bool pressed)
         return;
     // Wayland sends evdev codes; xkb's are 8 more, as on X.
     const xkb_keycode_t keycode = code + 8;
-    KeyInput input;
-    input.pressed = pressed;
-    input.keysym = xkb_state_key_get_one_sym(state_, keycode);
-    if (pressed) {
-        char text[64] = {};
-        xkb_state_key_get_utf8(state_, keycode, text, sizeof text);
-        if (!composer_)
-            composer_ = KeyComposer::forEnvironment(context_);
-        KeyComposer::Typed typed = composer_->press(input.keysym, text);
-        input.keysym = typed.keysym;
-        input.text = std::move(typed.text);
-    }
-    input.shift = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    input.control = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
-    input.alt = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    onKey(input);
+    onKey(readKey(state_, keycode, pressed, composer_, context_));
 }
 
 void SeatInput::pointerAt(wl_surface* surface, double x, double y)

@@ -1,5 +1,7 @@
 #include "platform/x11/KeyReader.h"
 
+#include "platform/input/ReadKey.h"
+
 // The XKB header names a field `explicit`, which C++ keeps for itself.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -37,14 +39,7 @@ KeyReader::~KeyReader()
 void KeyReader::readKeymap()
 {
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap)
-        return;
-    if (state_)
-        xkb_state_unref(state_);
-    if (keymap_)
-        xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    state_ = xkb_state_new(keymap_);
+    replaceKeymap(keymap_, state_, keymap);
 }
 
 bool KeyReader::xkbEvent(const void* event)
@@ -61,26 +56,14 @@ bool KeyReader::xkbEvent(const void* event)
 
 KeyInput KeyReader::read(std::uint8_t keycode, std::uint16_t state, bool pressed)
 {
-    KeyInput input;
-    input.pressed = pressed;
-    if (!state_)
+    if (!state_) {
+        KeyInput input;
+        input.pressed = pressed;
         return input;
+    }
     // The core event's state is the modifiers in effect, and the group in bits 13 and 14.
     xkb_state_update_mask(state_, state & 0xFF, 0, 0, 0, 0, (state >> 13) & 3);
-    input.keysym = xkb_state_key_get_one_sym(state_, keycode);
-    if (pressed) {
-        char text[64] = {};
-        xkb_state_key_get_utf8(state_, keycode, text, sizeof text);
-        if (!composer_)
-            composer_ = KeyComposer::forEnvironment(context_);
-        KeyComposer::Typed typed = composer_->press(input.keysym, text);
-        input.keysym = typed.keysym;
-        input.text = std::move(typed.text);
-    }
-    input.shift = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    input.control = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
-    input.alt = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-    return input;
+    return readKey(state_, keycode, pressed, composer_, context_);
 }
 
 }
