@@ -321,8 +321,12 @@ void SaverScreen::keep()
         confirmGrab();
     else
         tryGrab();
-    // The answers waited for above may have brought events along.
-    readEvents();
+    // The answers waited for above may have brought events along, which the connection's
+    // watch will not hear of: they are read already. Taking them costs no system call.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
 }
 
 void SaverScreen::restack()

@@ -123,7 +123,6 @@ void X11SaverNativeWindow::present(const Rect& dirty)
         boxes_.drawInto(picture, {boxes.left, boxes.top}, boxes);
         screen_.putPixels(picture, {boxes.left, boxes.top});
     }
-    screen_.keep();
 }
 
 void X11SaverNativeWindow::settle()
