@@ -288,6 +288,14 @@ colours_in() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -format "%k" info:
 }
 
+# shown_size FILE R,G,B: WxH of the smallest rectangle holding all that is not that colour.
+shown_size() {
+  convert "$1" -bordercolor "rgb($2)" -border 1 -trim -format '%wx%h' info:
+}
+
+# within SIZE WxH: true when SIZE is no wider and no taller than WxH.
+within() { [ "${1%x*}" -le "${2%x*}" ] && [ "${1#*x}" -le "${2#*x}" ]; }
+
 # differs FILE1 FILE2: true when the two pictures differ anywhere.
 differs() {
   local d

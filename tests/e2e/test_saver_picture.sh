@@ -87,5 +87,8 @@ for bits in 8 24; do
   wait_exit "$LAUNCHED" 10 || fail "the 24-bit saver did not end"
 done
 has_text "$WORK/deep-8.png" 30 || fail "no 24-bit notice on an 8-bit display"
-[ "$(colours_in "$WORK/deep-24.png" 0 30 200 16)" = "1" ] || fail "a 24-bit notice on a 24-bit display"
+# The picture alone differs from the background (while its frames are computed it jumps
+# about, even into the notices' corner).
+shown=$(shown_size "$WORK/deep-24.png" 192,192,192)
+within "$shown" 127x64 || fail "a 24-bit notice on a 24-bit display (what shows: $shown)"
 pass "the 24-bit notice shows only on an 8-bit display"

@@ -24,7 +24,10 @@ wait_pixel "$WORK/cover.png" 799 599 192,192,192 || true
 for xy in "0 0" "799 0" "0 599" "799 599" "400 0" "0 300" "799 300" "400 599"; do
   [ "$(pixel "$WORK/cover.png" $xy)" = "192,192,192" ] || fail "pixel $xy is $(pixel "$WORK/cover.png" $xy)"
 done
-[ "$(colours_in "$WORK/cover.png" 0 0 800 20)" = "1" ] || fail "the top band is not one colour"
+# Nothing but the picture differs from the background: no title bar, no notice. While its
+# frames are computed the picture jumps about, so it may be anywhere, the top band included.
+shown=$(shown_size "$WORK/cover.png" 192,192,192)
+within "$shown" 290x78 || fail "more than the picture shows: $shown"
 geometry=$(xdotool search --onlyvisible --name '^Vantrel$' getwindowgeometry | grep Geometry | awk '{print $2}')
 [ "$geometry" = "800x600" ] || fail "window geometry is $geometry"
 pass "covers the screen in the background colour"
