@@ -21,6 +21,8 @@ saver_pids() { pgrep -f "^($WORK/hills|$WORK/my savers/Green Hills)\.scr" || tru
 
 # wait_screen COLOUR: waits until the screen's corners show COLOUR; the screenshot in $WORK/screen.png.
 wait_screen() { wait_corners "$WORK/screen.png" 0 0 800 600 "$1" 15; }
+# wait_picture: until the screen shows more than the background (the picture comes after it).
+wait_picture() { wait_shot "$WORK/screen.png" '[ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ]' 15 || true; }
 
 # xscreensaver as a new user meets it: no ~/.xscreensaver until a setting is changed in
 # xscreensaver-settings (here Blank After), as the README says.
@@ -66,6 +68,7 @@ daemon=$LAUNCHED
 wait_until '"${as_user[@]}" xscreensaver-command -version >/dev/null 2>&1' 10 || fail "xscreensaver does not answer"
 "${as_user[@]}" xscreensaver-command -activate >/dev/null
 wait_screen 0,96,0 || fail "xscreensaver does not show the saver's background: $(pixel "$WORK/screen.png" 0 0)"
+wait_picture
 [ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xscreensaver shows no picture"
 [ -n "$(saver_pids)" ] || fail "no saver process under xscreensaver"
 pass "xscreensaver runs the made saver: its background and picture fill the screen"
@@ -81,6 +84,7 @@ pass "deactivated, the saver process is gone"
 launch "${as_user[@]}" XSECURELOCK_SAVER="$WORK/hills.scr" xsecurelock
 locker=$LAUNCHED
 wait_screen 0,96,0 || fail "xsecurelock does not show the saver's background: $(pixel "$WORK/screen.png" 0 0)"
+wait_picture
 [ "$(colours_in "$WORK/screen.png" 0 0 800 600)" -gt 8 ] || fail "xsecurelock shows no picture"
 [ -n "$(saver_pids)" ] || fail "no saver process under xsecurelock"
 kill -TERM "$locker"
