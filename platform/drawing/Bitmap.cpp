@@ -52,7 +52,7 @@ Bitmap::Bitmap(int width, int height, std::shared_ptr<Pixel> memory)
     data_ = provided_.get();
 }
 
-Bitmap Bitmap::sparse(int width, int height, Pixel base, TileGrid::TileMemory memory)
+Bitmap Bitmap::sparse(int width, int height, Pixel base, TileGrid::TileMemory memory, FormCache::FormMemory forms)
 {
     Bitmap bitmap;
     if (width <= 0 || height <= 0)
@@ -60,12 +60,14 @@ Bitmap Bitmap::sparse(int width, int height, Pixel base, TileGrid::TileMemory me
     bitmap.width_ = width;
     bitmap.height_ = height;
     bitmap.tiles_ = std::make_unique<TileGrid>(Size{width, height}, base, std::move(memory));
+    if (forms)
+        bitmap.forms_ = std::make_unique<FormCache>(std::move(forms));
     return bitmap;
 }
 
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), indices_(other.indices_), colours_(other.colours_),
-      picked_(other.picked_)
+      picked_(other.picked_), content_(other.content_)
 {
     if (other.data_)
         pixels_.assign(other.data_, other.data_ + std::size_t(width_) * std::size_t(height_));
@@ -89,7 +91,7 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_)), provided_(std::move(other.provided_)), indices_(std::move(other.indices_)),
       colours_(std::move(other.colours_)), picked_(std::move(other.picked_)), tiles_(std::move(other.tiles_)),
-      data_(std::exchange(other.data_, nullptr))
+      forms_(std::move(other.forms_)), data_(std::exchange(other.data_, nullptr)), content_(std::move(other.content_))
 {
     other.pixels_.clear();
     other.indices_.clear();
@@ -111,7 +113,9 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
     other.colours_.clear();
     picked_ = std::move(other.picked_);
     tiles_ = std::move(other.tiles_);
+    forms_ = std::move(other.forms_);
     data_ = std::exchange(other.data_, nullptr);
+    content_ = std::move(other.content_);
     return *this;
 }
 
@@ -245,6 +249,7 @@ void Bitmap::expand() const
         readRow(y, 0, width_, pixels.data() + std::size_t(y) * std::size_t(width_));
     pixels_ = std::move(pixels);
     tiles_.reset();
+    forms_.reset();
     std::vector<std::uint8_t>().swap(indices_);
     std::vector<Pixel>().swap(colours_);
     picked_.reset();
@@ -256,8 +261,16 @@ std::optional<Bitmap> Bitmap::fromDib(std::span<const std::uint8_t> info, std::s
     return DibDecoder::decode(info, bits);
 }
 
+std::shared_ptr<const void> Bitmap::contentToken() const
+{
+    if (!content_)
+        content_ = std::make_shared<char>();
+    return content_;
+}
+
 void Bitmap::fill(const Rect& rect, Pixel p)
 {
+    content_.reset();
     const Rect area = rect.intersected(this->rect());
     if (area.isEmpty())
         return;
@@ -279,8 +292,18 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
     clipSpan(sy, dy, h, from.height_, height_);
     if (w <= 0 || h <= 0)
         return;
+    content_.reset();
 
     if (tiles_) {
+        // A large picture from another bitmap shows as it is, from its form: no copy each time.
+        const bool picksFromThis = from.picked_ && from.picked_->source.get() == this;
+        if (forms_ && w * h >= BorrowedLeast && &from != &*this && !picksFromThis && !from.tiles_ && !from.provided_) {
+            if (const auto form = forms_->formOf(from)) {
+                tiles_->borrow({int(dx), int(dy), int(dx + w), int(dy + h)},
+                    form->pixels.get() + std::size_t(sy) * form->stride + std::size_t(sx), form->stride, form->pixels);
+                return;
+            }
+        }
         // Within one bitmap the source is read whole first: writing may make the tiles it reads.
         const Bitmap* source = &from;
         Bitmap own;

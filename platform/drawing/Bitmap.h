@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/drawing/Color.h"
+#include "platform/drawing/FormCache.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/Picking.h"
 #include "platform/drawing/TileGrid.h"
@@ -33,7 +34,10 @@ public:
     // else was drawn (see TileGrid): for a window's surface, which is mostly one colour. Tiles
     // come from `memory` when given. A direct look at all its pixels (data(), row()) brings
     // back the whole 32-bit form; pixel(), fill, copies and forEachPart do not.
-    static Bitmap sparse(int width, int height, Pixel base, TileGrid::TileMemory memory = {});
+    // With `forms`, a large copy from another bitmap onto it shows that bitmap's pixels as they
+    // are (see TileGrid::borrow), from a 32-bit form of them made once (see FormCache).
+    static Bitmap sparse(int width, int height, Pixel base, TileGrid::TileMemory memory = {},
+        FormCache::FormMemory forms = {});
 
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
@@ -58,12 +62,18 @@ public:
     Pixel pixel(int x, int y) const { return tiles_ ? tiles_->pixel(x, y) : row(y)[x]; }
     void setPixel(int x, int y, Pixel p)
     {
+        content_.reset();
         if (tiles_)
             fill({x, y, x + 1, y + 1}, p);
         else
             row(y)[x] = p;
     }
-    Pixel* data() { expandIfKept(); return data_; }
+    Pixel* data()
+    {
+        expandIfKept();
+        content_.reset(); // the caller may draw
+        return data_;
+    }
     const Pixel* data() const { expandIfKept(); return data_; }
 
     // Keeps the pixels as one byte each, an index into a table of the bitmap's colours, when it
@@ -88,12 +98,19 @@ public:
     // Pixels of row `y` from column `x` on into `out`, whatever form the bitmap keeps.
     void readRow(int y, int x, int count, Pixel* out) const;
 
+    // Stands for the pixels as they are now: it lives while this bitmap, or a copy of it, keeps
+    // them undrawn on, and no longer.
+    std::shared_ptr<const void> contentToken() const;
+
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
     void copyFrom(const Bitmap& from, const Rect& source, Point to);
 
 private:
     struct Picked;
+    // The fewest pixels a copy onto a surface with forms shows borrowed: a smaller one costs
+    // less copied than a form costs in memory.
+    static constexpr std::int64_t BorrowedLeast = 4096;
 
     // Only a bitmap kept compact or picked has a size but no 32-bit pixels.
     bool isKept() const { return !data_ && width_ > 0; }
@@ -115,7 +132,9 @@ private:
     mutable std::vector<Pixel> colours_;
     mutable std::shared_ptr<const Picked> picked_; // or its picked form
     mutable std::unique_ptr<TileGrid> tiles_;       // or its sparse form
+    mutable std::unique_ptr<FormCache> forms_;      // for what a sparse one shows as it is
     mutable Pixel* data_ = nullptr;
+    mutable std::shared_ptr<const void> content_;   // see contentToken(); none once drawn on
 };
 
 }

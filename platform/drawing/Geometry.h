@@ -41,6 +41,27 @@ struct Rect {
         return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
     Rect translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    // Calls `f` with each part of this rectangle outside `hole`: none to four, the bands above
+    // and below the hole first, then the sides.
+    template <typename F> void forEachPartOutside(const Rect& hole, F f) const
+    {
+        const Rect cut = intersected(hole);
+        if (cut.isEmpty()) {
+            if (!isEmpty())
+                f(*this);
+            return;
+        }
+        const Rect parts[] = {
+            {left, top, right, cut.top},
+            {left, cut.bottom, right, bottom},
+            {left, cut.top, cut.left, cut.bottom},
+            {cut.right, cut.top, right, cut.bottom},
+        };
+        for (const Rect& part : parts) {
+            if (!part.isEmpty())
+                f(part);
+        }
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -69,6 +69,8 @@ bool TileGrid::make(Tile& tile)
 
 Pixel TileGrid::pixel(int x, int y) const
 {
+    if (borrowed_ && borrowed_->area.contains({x, y}))
+        return *borrowed_->at(x, y);
     const Tile& tile = tileAt(x / TileWidth, y / TileHeight);
     if (!tile.pixels)
         return base_;
@@ -82,8 +84,10 @@ void TileGrid::fill(const Rect& area, Pixel p)
         base_ = p;
         for (Tile& tile : tiles_)
             tile = {};
+        borrowed_.reset();
         return;
     }
+    uncover(area);
     cells(area, [&](int column, int row, const Rect& part) {
         Tile& tile = tileAt(column, row);
         const Rect cell = cellRect(column, row);
@@ -120,9 +124,20 @@ void TileGrid::read(int y, int x, int count, Pixel* out) const
             tile.pixels.get() + std::size_t(y - cell.top) * TileWidth + std::size_t(part.left - cell.left),
             std::size_t(part.width()) * sizeof(Pixel));
     });
+    if (!borrowed_)
+        return;
+    const Rect over = Rect{x, y, x + count, y + 1}.intersected(borrowed_->area);
+    if (!over.isEmpty())
+        std::memcpy(out + (over.left - x), borrowed_->at(over.left, y), std::size_t(over.width()) * sizeof(Pixel));
 }
 
 bool TileGrid::write(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write)
+{
+    uncover(area);
+    return writeTiles(area, write);
+}
+
+bool TileGrid::writeTiles(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write)
 {
     bool made = true;
     cells(area, [&](int column, int row, const Rect& part) {
@@ -141,6 +156,17 @@ bool TileGrid::write(const Rect& area, const std::function<void(const Rect&, Pix
 
 void TileGrid::forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const
 {
+    const Rect over = borrowed_ ? area.intersected(borrowed_->area) : Rect{};
+    if (!over.isEmpty()) {
+        visit({over, borrowed_->at(over.left, over.top), borrowed_->stride});
+        area.forEachPartOutside(over, [&](const Rect& rest) { forEachTilePart(rest, visit); });
+        return;
+    }
+    forEachTilePart(area, visit);
+}
+
+void TileGrid::forEachTilePart(const Rect& area, const std::function<void(const Part&)>& visit) const
+{
     cells(area, [&](int column, int row, const Rect& part) {
         const Tile& tile = tileAt(column, row);
         if (!tile.pixels) {
@@ -151,6 +177,59 @@ void TileGrid::forEachPart(const Rect& area, const std::function<void(const Part
         visit({part,
             tile.pixels.get() + std::size_t(part.top - cell.top) * TileWidth + std::size_t(part.left - cell.left),
             std::size_t(TileWidth)});
+    });
+}
+
+void TileGrid::borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep)
+{
+    if (borrowed_) {
+        // One area borrows at a time: what of the last one stays in view goes into tiles.
+        const Rect last = borrowed_->area;
+        last.forEachPartOutside(area, [&](const Rect& part) { keepInTiles(part); });
+        borrowed_.reset();
+    }
+    if (!area.isEmpty())
+        borrowed_ = Borrowed{area, first, stride, std::move(keep)};
+}
+
+void TileGrid::uncover(const Rect& area)
+{
+    if (!borrowed_)
+        return;
+    Borrowed& b = *borrowed_;
+    const Rect over = b.area.intersected(area);
+    if (over.isEmpty())
+        return;
+    Rect rest = b.area;
+    if (over.left == rest.left && over.right == rest.right) {
+        if (over.top == rest.top)
+            rest.top = over.bottom;
+        else if (over.bottom == rest.bottom)
+            rest.bottom = over.top;
+    } else if (over.top == rest.top && over.bottom == rest.bottom) {
+        if (over.left == rest.left)
+            rest.left = over.right;
+        else if (over.right == rest.right)
+            rest.right = over.left;
+    }
+    if (over == b.area) {
+        borrowed_.reset();
+    } else if (rest != b.area) {
+        // A side cut off: the rest is still one rectangle of the same rows.
+        b.first = b.at(rest.left, rest.top);
+        b.area = rest;
+    } else {
+        b.area.forEachPartOutside(area, [&](const Rect& part) { keepInTiles(part); });
+        borrowed_.reset();
+    }
+}
+
+void TileGrid::keepInTiles(const Rect& part)
+{
+    const Borrowed& b = *borrowed_;
+    writeTiles(part, [&](const Rect& piece, Pixel* to, std::size_t stride) {
+        for (int y = piece.top; y < piece.bottom; ++y)
+            std::memcpy(to + std::size_t(y - piece.top) * stride, b.at(piece.left, y), std::size_t(piece.width()) * sizeof(Pixel));
     });
 }
 

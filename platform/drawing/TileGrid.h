@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -15,6 +16,11 @@ namespace platform {
 // base has been painted over all that was drawn in them. Memory then follows what is drawn,
 // not the surface's size. Each tile remembers the box of what may differ from the base in it
 // (its ink); a fill of the base that cuts a side off that box shrinks it.
+//
+// One area at a time may show borrowed pixels instead: another bitmap's, as they are, with no
+// copy (a picture moved about the surface costs nothing per move). Whatever is drawn later over
+// part of it leaves it the rest where that is still one rectangle; else the part that stays in
+// view is copied into tiles first.
 class TileGrid {
 public:
     static constexpr int TileWidth = 256;
@@ -44,9 +50,17 @@ public:
     // Calls `write(part, first, stride)` for each tile's share of `area`, after making its
     // tile: the caller writes the part's rows there. False when a tile could not be made.
     bool write(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write);
-    // The parts that cover `area`, row of tiles by row of tiles.
+    // The parts that cover `area`: the borrowed pixels' share of it first, then the rest row of
+    // tiles by row of tiles.
     void forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const;
     std::size_t tileCount() const;
+
+    // Shows rows of `stride` pixels from `first` in `area`, held by `keep`, which must leave
+    // them as they are for as long as it is held. What was borrowed before and stays in view
+    // is copied into tiles.
+    void borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep);
+    // Where borrowed pixels show; empty when none do.
+    Rect borrowedArea() const { return borrowed_ ? borrowed_->area : Rect{}; }
 
 private:
     struct Tile {
@@ -59,7 +73,24 @@ private:
     {
         return tiles_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
     }
+    struct Borrowed {
+        Rect area;
+        const Pixel* first;
+        std::size_t stride;
+        std::shared_ptr<const void> keep;
+        const Pixel* at(int x, int y) const
+        {
+            return first + std::size_t(y - area.top) * stride + std::size_t(x - area.left);
+        }
+    };
     bool make(Tile& tile);
+    // Before `area` is drawn over: the borrowed pixels outside it stay borrowed where they are
+    // one rectangle, else go into tiles.
+    void uncover(const Rect& area);
+    // Copies the borrowed pixels of `part` into tiles.
+    void keepInTiles(const Rect& part);
+    bool writeTiles(const Rect& area, const std::function<void(const Rect&, Pixel*, std::size_t)>& write);
+    void forEachTilePart(const Rect& area, const std::function<void(const Part&)>& visit) const;
     // Visits the cells `area` touches as (column, row, the area's share of the cell).
     template <typename F> void cells(const Rect& area, F f) const;
 
@@ -69,6 +100,7 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<Tile> tiles_;
+    std::optional<Borrowed> borrowed_;
 };
 
 }

@@ -1,8 +1,6 @@
 #include "platform/events/TerminationSignals.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QSocketNotifier>
+#include "platform/events/DescriptorWatch.h"
 
 #include <cerrno>
 #include <csignal>
@@ -50,17 +48,9 @@ void TerminationSignals::install(std::function<void()> onRequest)
     sigemptyset(&handling.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &handling, nullptr);
-    if (QCoreApplication::instance())
-        watchInEventLoop();
-}
-
-void TerminationSignals::watchInEventLoop()
-{
-    static QPointer<QSocketNotifier> notifier; // goes with the toolkit's application object
-    if (notifier || notePipe[0] < 0 || !QCoreApplication::instance())
-        return;
-    notifier = new QSocketNotifier(notePipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { drainAndAct(); });
+    // Lives as long as the process: the note may come at any time.
+    static DescriptorWatch* watch = new DescriptorWatch(notePipe[0], [] { drainAndAct(); });
+    (void)watch;
 }
 
 }

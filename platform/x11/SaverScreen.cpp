@@ -247,32 +247,37 @@ void SaverScreen::showPointer(bool shown)
     xcb_change_window_attributes(connection_, window_, XCB_CW_CURSOR, &cursor);
     if (pointerGrabbed_) {
         // The grab names its own cursor: take it again with the new one.
-        pointerGrabbed_ = grabPointer();
+        pointerGrabbed_ = tookPointer(askPointer());
     }
     xcb_flush(connection_);
 }
 
-bool SaverScreen::grabKeyboard()
+unsigned SaverScreen::askKeyboard()
+{
+    return xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence;
+}
+
+unsigned SaverScreen::askPointer()
+{
+    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    return xcb_grab_pointer(connection_, 0, window_, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+        pointerShown_ ? std::uint32_t(XCB_CURSOR_NONE) : blankCursor(), XCB_CURRENT_TIME)
+        .sequence;
+}
+
+bool SaverScreen::tookKeyboard(unsigned asked)
 {
     const Reply<xcb_grab_keyboard_reply_t> reply(
-        xcb_grab_keyboard_reply(connection_,
-            xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr),
-        std::free);
+        xcb_grab_keyboard_reply(connection_, xcb_grab_keyboard_cookie_t{asked}, nullptr), std::free);
     // The server's own answer: only it tells another client's grab from a window not viewable yet.
     keyboardElsewhere_ = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
-bool SaverScreen::grabPointer()
+bool SaverScreen::tookPointer(unsigned asked)
 {
-    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     const Reply<xcb_grab_pointer_reply_t> reply(
-        xcb_grab_pointer_reply(connection_,
-            xcb_grab_pointer(connection_, 0, window_, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
-                pointerShown_ ? std::uint32_t(XCB_CURSOR_NONE) : blankCursor(), XCB_CURRENT_TIME),
-            nullptr),
-        std::free);
+        xcb_grab_pointer_reply(connection_, xcb_grab_pointer_cookie_t{asked}, nullptr), std::free);
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
@@ -281,10 +286,13 @@ void SaverScreen::tryGrab()
     const auto now = Clock::now();
     if (!window_ || now < nextGrabAttempt_)
         return;
-    if (!keyboardGrabbed_)
-        keyboardGrabbed_ = grabKeyboard();
-    if (!pointerGrabbed_)
-        pointerGrabbed_ = grabPointer();
+    // Both asked before either answer is read: one round trip.
+    const std::optional<unsigned> keyboard = keyboardGrabbed_ ? std::nullopt : std::optional(askKeyboard());
+    const std::optional<unsigned> pointer = pointerGrabbed_ ? std::nullopt : std::optional(askPointer());
+    if (keyboard)
+        keyboardGrabbed_ = tookKeyboard(*keyboard);
+    if (pointer)
+        pointerGrabbed_ = tookPointer(*pointer);
     if (keyboardGrabbed_ && pointerGrabbed_) {
         nextConfirm_ = now + ConfirmEvery;
         return;
@@ -301,8 +309,10 @@ void SaverScreen::confirmGrab()
     nextConfirm_ = now + ConfirmEvery;
     // Asking again for a grab this program holds changes nothing; one it lost comes back, or
     // turns out to be another client's now.
-    keyboardGrabbed_ = grabKeyboard();
-    pointerGrabbed_ = grabPointer();
+    const unsigned keyboard = askKeyboard();
+    const unsigned pointer = askPointer();
+    keyboardGrabbed_ = tookKeyboard(keyboard);
+    pointerGrabbed_ = tookPointer(pointer);
     if (keyboardGrabbed_ && pointerGrabbed_)
         return;
     grabWantedSince_ = nextGrabAttempt_ = now;

@@ -95,8 +95,11 @@ private:
     void raise();
     void tryGrab();
     void confirmGrab();
-    bool grabKeyboard();
-    bool grabPointer();
+    // A grab asked for (the request's sequence), and whether the server's answer gave it.
+    unsigned askKeyboard();
+    unsigned askPointer();
+    bool tookKeyboard(unsigned asked);
+    bool tookPointer(unsigned asked);
     std::uint32_t blankCursor();
 
     xcb_connection_t* connection_; // the window, its input, the stacking and the grabs

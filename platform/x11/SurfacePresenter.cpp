@@ -63,6 +63,31 @@ struct SurfacePresenter::Pool {
     bool holds(const Pixel* p) const { return p >= memory && p < memory + slots * TileGrid::TilePixels; }
 };
 
+// The forms' memory: a memory file each, attached to the server, detached when the last holder
+// lets go (while the connection lasts).
+struct SurfacePresenter::Forms {
+    struct Form {
+        const Pixel* first;
+        std::size_t pixels;
+        Size size;
+        std::uint32_t segment;
+    };
+    xcb_connection_t* connection = nullptr; // null once the presenter is gone
+    std::vector<Form> forms;
+
+    // A form of `size`, attached; null when the server did not take it or the presenter is gone.
+    static std::shared_ptr<Pixel> make(const std::shared_ptr<Forms>& forms, Size size);
+
+    const Form* holding(const Pixel* p) const
+    {
+        for (const Form& form : forms) {
+            if (p >= form.first && p < form.first + form.pixels)
+                return &form;
+        }
+        return nullptr;
+    }
+};
+
 std::optional<std::uint8_t> SurfacePresenter::sharedMemoryOn(xcb_connection_t* connection)
 {
     const xcb_query_extension_reply_t* shm =
@@ -97,6 +122,15 @@ SurfacePresenter::SurfacePresenter(xcb_connection_t* connection, std::optional<s
 
 SurfacePresenter::~SurfacePresenter()
 {
+    if (forms_) {
+        // The forms may outlive the presenter too; the server lets go of them with the connection.
+        if (!xcb_connection_has_error(connection_)) {
+            for (const Forms::Form& form : forms_->forms)
+                xcb_shm_detach(connection_, form.segment);
+        }
+        forms_->connection = nullptr;
+        forms_->forms.clear();
+    }
     // The tiles may outlive the presenter (the surface goes after its native); their memory goes
     // with the last of them, the server's hold on it now.
     if (pool_ && pool_->segment && !xcb_connection_has_error(connection_))
@@ -151,8 +185,71 @@ Bitmap SurfacePresenter::makeSurface(Size size)
             };
         }
     }
+    FormCache::FormMemory forms;
+    if (memory) {
+        if (!forms_) {
+            forms_ = std::make_shared<Forms>();
+            forms_->connection = connection_;
+        }
+        forms = [forms = forms_](Size formSize) { return Forms::make(forms, formSize); };
+    }
     // A fresh memory file reads as zeros, which is black.
-    return Bitmap::sparse(size.width, size.height, pixelOf(0, 0, 0), std::move(memory));
+    return Bitmap::sparse(size.width, size.height, pixelOf(0, 0, 0), std::move(memory), std::move(forms));
+}
+
+std::shared_ptr<Pixel> SurfacePresenter::Forms::make(const std::shared_ptr<Forms>& forms, Size size)
+{
+    const std::size_t pixels = std::size_t(size.width) * std::size_t(size.height);
+    if (!forms->connection || pixels == 0 || size.width > 0xFFFF || size.height > 0xFFFF)
+        return nullptr;
+    int fd = -1;
+    auto* memory = static_cast<Pixel*>(sharedMemory(pixels * sizeof(Pixel), fd));
+    if (!memory)
+        return nullptr;
+    const std::uint32_t segment = xcb_generate_id(forms->connection);
+    if (!attach(forms->connection, segment, fd)) {
+        munmap(memory, pixels * sizeof(Pixel));
+        return nullptr;
+    }
+    forms->forms.push_back({memory, pixels, size, segment});
+    return std::shared_ptr<Pixel>(memory, [forms, pixels, segment](Pixel* p) {
+        munmap(p, pixels * sizeof(Pixel));
+        if (!forms->connection)
+            return;
+        xcb_shm_detach(forms->connection, segment);
+        std::erase_if(forms->forms, [segment](const Form& form) { return form.segment == segment; });
+    });
+}
+
+std::optional<SurfacePresenter::SharedPut> SurfacePresenter::sharedPutOf(const TileGrid::Part& part) const
+{
+    if (pool_ && pool_->holds(part.pixels)) {
+        const std::size_t slot = pool_->slotOf(part.pixels);
+        const std::size_t at = std::size_t(part.pixels - (pool_->memory + slot * TileGrid::TilePixels));
+        return SharedPut{part.area, pool_->segment, std::uint32_t(slot * TileBytes), TileGrid::TileWidth,
+            TileGrid::TileHeight, std::uint16_t(at % TileGrid::TileWidth), std::uint16_t(at / TileGrid::TileWidth)};
+    }
+    if (const Forms::Form* form = forms_ ? forms_->holding(part.pixels) : nullptr) {
+        const auto at = std::size_t(part.pixels - form->first);
+        const auto width = std::size_t(form->size.width);
+        return SharedPut{part.area, form->segment, 0, std::uint16_t(form->size.width),
+            std::uint16_t(form->size.height), std::uint16_t(at % width), std::uint16_t(at / width)};
+    }
+    return std::nullopt;
+}
+
+void SurfacePresenter::shown(const Rect& area)
+{
+    if (clear_.empty() || area.isEmpty())
+        return;
+    const int cellWidth = TileGrid::TileWidth, cellHeight = TileGrid::TileHeight;
+    for (int row = area.top / cellHeight; row <= (area.bottom - 1) / cellHeight; ++row) {
+        for (int column = area.left / cellWidth; column <= (area.right - 1) / cellWidth; ++column) {
+            const std::size_t cell = std::size_t(row) * std::size_t(columns_) + std::size_t(column);
+            if (column < columns_ && cell < clear_.size())
+                clear_[cell] = false;
+        }
+    }
 }
 
 void SurfacePresenter::windowCleared(std::optional<Pixel> colour)
@@ -166,27 +263,23 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
     if (!window_)
         return;
     const Rect area = dirty.intersected(surface.rect());
-    std::vector<Rect> fills;
+    fills_.clear();
+    puts_.clear();
     Pixel base = 0;
-    struct SharedPut {
-        Rect area;
-        std::size_t slot;
-        int x, y; // in the tile
-    };
-    std::vector<SharedPut> shared;
     const int cellWidth = TileGrid::TileWidth, cellHeight = TileGrid::TileHeight;
+    const bool grid = surface.isSparse();
     surface.forEachPart(area, [&](const TileGrid::Part& part) {
-        const bool grid = surface.isSparse();
-        const std::size_t cell = grid
-            ? std::size_t(part.area.top / cellHeight) * std::size_t(columns_) + std::size_t(part.area.left / cellWidth)
-            : 0;
-        const bool known = grid && cell < clear_.size();
         if (!part.pixels) {
+            // A part of the base lies in one cell.
+            const std::size_t cell = grid
+                ? std::size_t(part.area.top / cellHeight) * std::size_t(columns_) + std::size_t(part.area.left / cellWidth)
+                : 0;
+            const bool known = grid && cell < clear_.size();
             base = surface.tiles()->base();
             // What the window already shows needs no fill.
             if (known && clear_[cell] && clearColour_ == base)
                 return;
-            fills.push_back(part.area);
+            fills_.push_back(part.area);
             if (known) {
                 const Rect whole = Rect{part.area.left / cellWidth * cellWidth, part.area.top / cellHeight * cellHeight, 0, 0};
                 clear_[cell] = clearColour_ == base && part.area.left == whole.left && part.area.top == whole.top &&
@@ -195,28 +288,24 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
             }
             return;
         }
-        if (known)
-            clear_[cell] = false;
-        if (converting_) {
+        if (grid)
+            shown(part.area);
+        if (converting_)
             converting_->put(gc_, part.pixels, part.stride, part.area);
-        } else if (pool_ && pool_->holds(part.pixels)) {
-            const std::size_t slot = pool_->slotOf(part.pixels);
-            const std::size_t at = std::size_t(part.pixels - (pool_->memory + slot * TileGrid::TilePixels));
-            shared.push_back({part.area, slot, int(at % TileGrid::TileWidth), int(at / TileGrid::TileWidth)});
-        } else {
+        else if (const auto put = sharedPutOf(part))
+            puts_.push_back(*put);
+        else
             plainPut(part.pixels, part.stride, part.area);
-        }
     });
-    if (!fills.empty())
-        fill(fills, base);
-    for (std::size_t i = 0; i < shared.size(); ++i) {
-        const SharedPut& put = shared[i];
+    if (!fills_.empty())
+        fill(fills_, base);
+    for (std::size_t i = 0; i < puts_.size(); ++i) {
+        const SharedPut& put = puts_[i];
         // Only the last put asks for word of its reading: the server reads them in order.
-        const bool last = i + 1 == shared.size();
-        xcb_shm_put_image(connection_, window_, gc_, TileGrid::TileWidth, TileGrid::TileHeight, std::uint16_t(put.x),
-            std::uint16_t(put.y), std::uint16_t(put.area.width()), std::uint16_t(put.area.height()),
-            std::int16_t(put.area.left), std::int16_t(put.area.top), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, last,
-            pool_->segment, std::uint32_t(put.slot * TileBytes));
+        const bool last = i + 1 == puts_.size();
+        xcb_shm_put_image(connection_, window_, gc_, put.width, put.height, put.x, put.y, std::uint16_t(put.area.width()),
+            std::uint16_t(put.area.height()), std::int16_t(put.area.left), std::int16_t(put.area.top), depth_,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, last, put.segment, put.offset);
         if (last)
             ++unread_;
     }

@@ -18,7 +18,9 @@ namespace platform {
 // Shows a window's surface in an X window. The surface is sparse (see Bitmap::sparse): where
 // it holds no tile, the window gets a fill of the base colour, done by the server; a tile's
 // part goes through shared memory where the server maps this program's memory (the tiles live
-// in one memory file it can read), else in plain puts. Fills and puts go out without waiting;
+// in one memory file it can read), else in plain puts. Where the server maps it, a picture the
+// surface shows as it is (borrowed, see TileGrid::borrow) comes from a memory file of its own,
+// made once, and goes in one put. Fills and puts go out without waiting;
 // the surface may be drawn into again once the server has read them (see settle). A window of
 // fewer bits (8, 15, 16) gets converted pixels through a ConvertingPut.
 class SurfacePresenter {
@@ -55,6 +57,18 @@ public:
 
 private:
     struct Pool;
+    struct Forms;
+    // A put through shared memory: `area` of the window from (x, y) of an image of
+    // width x height pixels at `offset` in `segment`.
+    struct SharedPut {
+        Rect area;
+        std::uint32_t segment;
+        std::uint32_t offset;
+        std::uint16_t width, height, x, y;
+    };
+    std::optional<SharedPut> sharedPutOf(const TileGrid::Part& part) const;
+    // The cells of `area` show something else than the base now.
+    void shown(const Rect& area);
     void fill(const std::vector<Rect>& rects, Pixel colour);
     void plainPut(const Pixel* first, std::size_t stride, const Rect& area);
     xcb_generic_event_t* nextEvent();
@@ -68,6 +82,9 @@ private:
     std::optional<std::uint32_t> foreground_;
     std::uint32_t largestPutBytes_ = 0;
     std::shared_ptr<Pool> pool_;
+    std::shared_ptr<Forms> forms_;
+    std::vector<Rect> fills_;      // kept between presents, so that a frame allocates nothing
+    std::vector<SharedPut> puts_;
     // The cells of the surface's grid the window shows in `clearColour_` as it is.
     std::optional<Pixel> clearColour_;
     std::vector<bool> clear_;

@@ -27,9 +27,28 @@ constexpr int High = 2 * TileGrid::TileHeight + 21; // and at the bottom
     return ::testing::AssertionSuccess();
 }
 
-// A plain bitmap and a sparse one take the same drawing; they must show the same pixels.
+// Forms in ordinary memory, counted as they are made and as they go.
+struct FormCount {
+    int made = 0;
+    std::shared_ptr<int> gone = std::make_shared<int>(0);
+    FormCache::FormMemory memory()
+    {
+        return [this](Size size) {
+            ++made;
+            return std::shared_ptr<Pixel>(new Pixel[std::size_t(size.width) * std::size_t(size.height)],
+                [gone = gone](Pixel* p) {
+                    ++*gone;
+                    delete[] p;
+                });
+        };
+    }
+};
+
+// A plain bitmap and a sparse one take the same drawing; they must show the same pixels. With
+// forms, the sparse one shows large pictures copied onto it as they are.
 struct Pair {
-    Pair() : plain(Wide, High, navy), sparse(Bitmap::sparse(Wide, High, navy))
+    explicit Pair(FormCache::FormMemory forms = {})
+        : plain(Wide, High, navy), sparse(Bitmap::sparse(Wide, High, navy, {}, std::move(forms)))
     {
         plainDC.selectBitmap(&plain);
         sparseDC.selectBitmap(&sparse);
@@ -45,8 +64,11 @@ struct Pair {
     DeviceContext sparseDC = DeviceContext::memory();
 };
 
-TEST(SparseBitmap, DrawsAsAPlainBitmapDoes)
+class SparseBitmapDrawing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SparseBitmapDrawing, DrawsAsAPlainBitmapDoes)
 {
+    FormCount forms;
     Bitmap picture(300, 200);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -60,12 +82,12 @@ TEST(SparseBitmap, DrawsAsAPlainBitmapDoes)
 
     std::mt19937 random(11);
     const auto any = [&random](int below) { return int(random() % unsigned(below + 80)) - 40; };
-    Pair pair;
+    Pair pair(GetParam() ? forms.memory() : FormCache::FormMemory{});
     DeviceContext source = DeviceContext::memory();
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 480; ++step) {
         const int x = any(Wide), y = any(High), w = any(400) + 40, h = any(300) + 40;
         const int sx = any(60), sy = any(60), shift = any(0) / 8;
-        switch (step % 7) {
+        switch (step % 8) {
         case 0: // the base, or another colour
             pair.draw([&](DeviceContext& dc) {
                 dc.fillRect({x, y, x + w, y + h}, Brush::solid(step % 3 ? rgb(0, 0, 128) : rgb(9, 90, 200)));
@@ -103,6 +125,9 @@ TEST(SparseBitmap, DrawsAsAPlainBitmapDoes)
                 ASSERT_TRUE(samePixels(fromPlain, fromSparse)) << "step " << step;
             }
             break;
+        case 7: // the picture itself drawn on: what was copied from it before stays as it was
+            picture.fill({sx + 40, sy + 40, sx + 40 + w / 4, sy + 40 + h / 4}, pixelOf(std::uint8_t(step), 7, 70));
+            break;
         }
         ASSERT_TRUE(samePixels(pair.plain, pair.sparse)) << "step " << step;
     }
@@ -122,14 +147,22 @@ TEST(SparseBitmap, DrawsAsAPlainBitmapDoes)
     EXPECT_FALSE(copy.isSparse());
     EXPECT_TRUE(samePixels(pair.plain, copy));
     EXPECT_EQ(0, std::memcmp(pair.plain.data(), pair.sparse.data(), std::size_t(Wide) * High * sizeof(Pixel)));
+    if (GetParam())
+        EXPECT_GT(forms.made, 0) << "large copies were shown from forms";
 }
 
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutForms, SparseBitmapDrawing, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Forms" : "TilesOnly"; });
+
 // A sprite moving about on a sparse surface, its margin put back in the base each step, holds
-// only the tiles under it: memory follows what is drawn, not the size of the surface.
-TEST(SparseBitmap, TilesFollowAMovingSprite)
+// only the tiles under it: memory follows what is drawn, not the size of the surface. With
+// forms, the picture is resolved once and shown from its form at every step, and the margin
+// makes no tile at all.
+TEST_P(SparseBitmapDrawing, TilesFollowAMovingSprite)
 {
     constexpr int Screen = 3840;
-    Bitmap surface = Bitmap::sparse(Screen, 2160, pixelOf(0, 0, 0));
+    FormCount forms;
+    Bitmap surface = Bitmap::sparse(Screen, 2160, pixelOf(0, 0, 0), {}, GetParam() ? forms.memory() : FormCache::FormMemory{});
     DeviceContext dc = DeviceContext::memory();
     dc.selectBitmap(&surface);
     dc.fillRect({0, 0, Screen, 2160}, Brush::solid(rgb(0, 0, 128)));
@@ -155,13 +188,22 @@ TEST(SparseBitmap, TilesFollowAMovingSprite)
             dc.fillRect({sprite.left, y + 2, x + 2, sprite.bottom - 2}, back);
             dc.fillRect({sprite.right - 2, y + 2, sprite.right, sprite.bottom - 2}, back);
             dc.bitBlt(x + 2, y + 2, 400, 250, source, 0, 0);
-            ASSERT_LE(surface.tiles()->tileCount(), 9u) << move.dx << ", " << move.dy << " step " << step;
+            ASSERT_LE(surface.tiles()->tileCount(), GetParam() ? 0u : 9u) << move.dx << ", " << move.dy << " step " << step;
         }
         EXPECT_EQ(surface.pixel(x + 1, y + 1), navy);
         EXPECT_EQ(surface.pixel(x + 2, y + 2), image.pixel(0, 0));
         dc.fillRect({x, y, x + 404, y + 254}, back);
         EXPECT_EQ(surface.tiles()->tileCount(), 0u) << "the picture painted over gives every tile back";
+        EXPECT_TRUE(surface.tiles()->borrowedArea().isEmpty());
     }
+    if (!GetParam())
+        return;
+    EXPECT_EQ(forms.made, 1) << "one form, made once";
+    image.fill({0, 0, 10, 10}, pixelOf(1, 1, 1));
+    dc.bitBlt(100, 100, 400, 250, source, 0, 0);
+    EXPECT_EQ(surface.pixel(100, 100), pixelOf(1, 1, 1)) << "a picture drawn on gets a new form";
+    EXPECT_EQ(forms.made, 2);
+    EXPECT_EQ(*forms.gone, 1) << "the old one went, nothing showing it";
 }
 
 // Tiles come from the memory the owner lends, and go back to it.

@@ -1,7 +1,7 @@
 #include "platform/windows/qt/Gui.h"
 
 #include "platform/drawing/qt/QtApplication.h"
-#include "platform/events/TerminationSignals.h"
+#include "platform/events/DescriptorWatch.h"
 #include "platform/windows/Display.h"
 #include "platform/windows/GuiSession.h"
 #include "platform/windows/qt/NativeWindow.h"
@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +29,7 @@ Gui& Gui::ensure()
     // A pointer hidden before the GUI existed stays hidden now that it does.
     if (QtApplication::takeFresh())
         Cursor::guiStarted();
-    TerminationSignals::watchInEventLoop();
+    DescriptorWatch::joinToolkit();
     static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
     EventLoop::current().setSystemEvents(gui);
     return *gui;
@@ -36,20 +37,50 @@ Gui& Gui::ensure()
 
 void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
 {
-    if (!wait) {
+    if (const auto left = toolkitIdleFor()) {
+        // Nothing of the toolkit shows: the program's own descriptors are all there is to wait
+        // on, and a frame costs the toolkit nothing. Its chores get their turn in time.
+        if (wake_.isActive())
+            wake_.stop();
+        DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(*left), *left) : 0);
+    } else if (!wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lastToolkitPump_ = std::chrono::steady_clock::now();
     } else {
         if (waitMs)
             wakeIn(*waitMs);
         else
             wake_.stop(); // nothing is due: only input wakes the loop
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        lastToolkitPump_ = std::chrono::steady_clock::now();
     }
     // Whatever handles the next message may draw: what was presented must have been shown.
     for (Window* window : windows_) {
         if (window->native())
             window->native()->settle();
     }
+}
+
+std::optional<std::uint32_t> Gui::toolkitIdleFor() const
+{
+    // Only windows that show without the toolkit, none of its own on screen or off...
+    if (windows_.empty())
+        return std::nullopt;
+    for (const Window* window : windows_) {
+        if (!window->native() || !window->native()->showsWithoutToolkit())
+            return std::nullopt;
+    }
+    // (The list of all windows is the toolkit's own, shared; the top-level one would be made anew.)
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        if (window->isTopLevel() && window->isVisible())
+            return std::nullopt;
+    }
+    // ...and its own chores (objects it deletes later, its timers) still get a turn now and then.
+    using namespace std::chrono;
+    const auto since = duration_cast<milliseconds>(steady_clock::now() - lastToolkitPump_);
+    if (since >= ToolkitChoresPeriod)
+        return std::nullopt;
+    return std::uint32_t((ToolkitChoresPeriod - since).count());
 }
 
 void Gui::wakeIn(std::uint32_t ms)

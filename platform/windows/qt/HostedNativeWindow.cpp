@@ -1,9 +1,8 @@
 #include "platform/windows/qt/HostedNativeWindow.h"
 
+#include "platform/events/DescriptorWatch.h"
 #include "platform/windows/Window.h"
 #include "platform/x11/RoundTrip.h"
-
-#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
@@ -23,7 +22,7 @@ HostedNativeWindow::HostedNativeWindow(Window& owner, std::uint32_t host) : Nati
 
 HostedNativeWindow::~HostedNativeWindow()
 {
-    notifier_.reset();
+    watch_.reset();
     presenter_.reset(); // it talks to the server on the drawing connection
     converting_.reset();
     if (drawing_)
@@ -76,8 +75,7 @@ bool HostedNativeWindow::realize(Qt::WindowFlags, bool)
     presenter_.emplace(drawing_, SurfacePresenter::sharedMemoryOn(drawing_));
     presenter_->bind(child_, depth_, converting_ ? &*converting_ : nullptr);
 
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { takeEvents(); });
+    watch_ = std::make_unique<DescriptorWatch>(xcb_get_file_descriptor(connection_), [this] { takeEvents(); });
     return true;
 }
 

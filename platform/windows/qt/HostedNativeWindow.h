@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
 
 struct xcb_connection_t;
 
 namespace platform {
+
+class DescriptorWatch;
 
 // A child X window that fills the host window, on an X connection of its own: the GUI toolkit
 // makes no window of its own on the display then, and its scaling (a foreign window reads as
@@ -44,6 +45,7 @@ public:
     Bitmap makeSurface(Size size) override;
     void present(const Rect& dirty) override;
     void settle() override;
+    bool showsWithoutToolkit() const override { return true; }
     void setBackdrop(Pixel pixel) override;
     std::string problem() const override { return problem_; }
 
@@ -62,7 +64,7 @@ private:
     Size hostSize_;
     bool mapped_ = false;
     bool gone_ = false;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<DescriptorWatch> watch_;
     std::optional<ConvertingPut> converting_; // for a host whose pixels are not the surface's
     std::optional<Pixel> backdrop_;
     std::optional<SurfacePresenter> presenter_; // through shared memory when the server maps it

@@ -50,6 +50,9 @@ public:
     virtual void present(const Rect& dirty);
     // Returns once the surface may be drawn into again without a half-drawn picture showing.
     virtual void settle() {}
+    // Whether the window shows and takes its input without the toolkit's loop (on a connection
+    // of the program's own), so that loop need not run while nothing else of it shows.
+    virtual bool showsWithoutToolkit() const { return false; }
     // The colour the display fills the window with wherever it has not been drawn yet: when
     // the window appears, before its first present. A native that cannot ask for one ignores it.
     virtual void setBackdrop(Pixel) {}

@@ -6,29 +6,7 @@
 
 #include <QWidget>
 
-#include <vector>
-
 namespace platform {
-
-namespace {
-
-// `area` without `hole`: the parts of it, at most four, around the hole.
-std::vector<Rect> around(const Rect& area, const Rect& hole)
-{
-    const Rect cut = area.intersected(hole);
-    if (cut.isEmpty())
-        return area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area};
-    std::vector<Rect> parts{
-        {area.left, area.top, area.right, cut.top},
-        {area.left, cut.bottom, area.right, area.bottom},
-        {area.left, cut.top, cut.left, cut.bottom},
-        {cut.right, cut.top, area.right, cut.bottom},
-    };
-    std::erase_if(parts, [](const Rect& r) { return r.isEmpty(); });
-    return parts;
-}
-
-}
 
 std::unique_ptr<NativeWindow> X11SaverNativeWindow::make(Window& owner)
 {
@@ -112,8 +90,7 @@ void X11SaverNativeWindow::present(const Rect& dirty)
     // A box's user must see where to click; over the saver alone the pointer stays hidden.
     screen_.showPointer(!boxes.isEmpty());
     shownBoxes_ = boxes;
-    for (const Rect& part : around(area, boxes))
-        screen_.present(owner().surface(), part);
+    area.forEachPartOutside(boxes, [&](const Rect& part) { screen_.present(owner().surface(), part); });
     if (!boxes.isEmpty() && (boxesChanged || !area.intersected(boxes).isEmpty())) {
         if (boxesChanged)
             boxes_.refresh();

@@ -39,6 +39,7 @@ public:
     Bitmap makeSurface(Size size) override;
     void present(const Rect& dirty) override;
     void settle() override;
+    bool showsWithoutToolkit() const override { return true; }
     void setBackdrop(Pixel pixel) override { backdrop_ = pixel; }
 
 private:
