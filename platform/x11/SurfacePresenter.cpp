@@ -299,10 +299,14 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
     });
     if (!fills_.empty())
         fill(fills_, base);
+    // The surface may be drawn into again once the server has read the tiles' memory; a form is
+    // never drawn into, so puts from forms alone need no word of their reading.
+    const bool fromTiles =
+        pool_ && std::any_of(puts_.begin(), puts_.end(), [this](const SharedPut& put) { return put.segment == pool_->segment; });
     for (std::size_t i = 0; i < puts_.size(); ++i) {
         const SharedPut& put = puts_[i];
         // Only the last put asks for word of its reading: the server reads them in order.
-        const bool last = i + 1 == puts_.size();
+        const bool last = fromTiles && i + 1 == puts_.size();
         xcb_shm_put_image(connection_, window_, gc_, put.width, put.height, put.x, put.y, std::uint16_t(put.area.width()),
             std::uint16_t(put.area.height()), std::int16_t(put.area.left), std::int16_t(put.area.top), depth_,
             XCB_IMAGE_FORMAT_Z_PIXMAP, last, put.segment, put.offset);

@@ -37,22 +37,23 @@ Gui& Gui::ensure()
 
 void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
 {
-    if (const auto left = toolkitIdleFor()) {
+    using namespace std::chrono;
+    if (toolkitIdle()) {
         // Nothing of the toolkit shows: the program's own descriptors are all there is to wait
-        // on, and a frame costs the toolkit nothing. Its chores get their turn in time.
+        // on, and a frame costs the toolkit nothing. Its chores (objects it deletes later, its
+        // timers) get a turn now and then, in a wake the loop has anyway.
         if (wake_.isActive())
             wake_.stop();
-        DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(*left), *left) : 0);
-    } else if (!wait) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        lastToolkitPump_ = std::chrono::steady_clock::now();
+        const auto longest = std::uint32_t(duration_cast<milliseconds>(ToolkitChoresPeriod).count());
+        DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(longest), longest) : 0);
+        if (steady_clock::now() - lastToolkitPump_ >= ToolkitChoresPeriod)
+            pumpToolkit(false);
     } else {
-        if (waitMs)
+        if (wait && waitMs)
             wakeIn(*waitMs);
-        else
+        else if (wait)
             wake_.stop(); // nothing is due: only input wakes the loop
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        lastToolkitPump_ = std::chrono::steady_clock::now();
+        pumpToolkit(wait);
     }
     // Whatever handles the next message may draw: what was presented must have been shown.
     for (Window* window : windows_) {
@@ -61,26 +62,27 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
     }
 }
 
-std::optional<std::uint32_t> Gui::toolkitIdleFor() const
+void Gui::pumpToolkit(bool wait)
 {
-    // Only windows that show without the toolkit, none of its own on screen or off...
+    QCoreApplication::processEvents(wait ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    lastToolkitPump_ = std::chrono::steady_clock::now();
+}
+
+bool Gui::toolkitIdle() const
+{
+    // Only windows that show without the toolkit, and none of its own on screen or off.
     if (windows_.empty())
-        return std::nullopt;
+        return false;
     for (const Window* window : windows_) {
         if (!window->native() || !window->native()->showsWithoutToolkit())
-            return std::nullopt;
+            return false;
     }
     // (The list of all windows is the toolkit's own, shared; the top-level one would be made anew.)
     for (const QWindow* window : QGuiApplication::allWindows()) {
         if (window->isTopLevel() && window->isVisible())
-            return std::nullopt;
+            return false;
     }
-    // ...and its own chores (objects it deletes later, its timers) still get a turn now and then.
-    using namespace std::chrono;
-    const auto since = duration_cast<milliseconds>(steady_clock::now() - lastToolkitPump_);
-    if (since >= ToolkitChoresPeriod)
-        return std::nullopt;
-    return std::uint32_t((ToolkitChoresPeriod - since).count());
+    return true;
 }
 
 void Gui::wakeIn(std::uint32_t ms)

@@ -33,9 +33,10 @@ private:
     // Wakes the loop `ms` from now. The timer keeps its period, so a loop that waits one period
     // at a time, as a steady animation does, never arms it again.
     void wakeIn(std::uint32_t ms);
-    // How long the toolkit has nothing to show or do, so that the loop may wait on the
-    // program's own descriptors alone; none when it has.
-    std::optional<std::uint32_t> toolkitIdleFor() const;
+    // Whether the toolkit has nothing to show, so that the loop may wait on the program's own
+    // descriptors alone.
+    bool toolkitIdle() const;
+    void pumpToolkit(bool wait);
     static constexpr std::chrono::milliseconds ToolkitChoresPeriod{250};
     QTimer wake_;
     std::chrono::steady_clock::time_point nextWake_;
