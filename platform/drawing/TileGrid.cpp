@@ -7,25 +7,25 @@ namespace platform {
 
 namespace {
 
-// What is left of `ink` once `cover` is painted in the base, as a box: smaller only where
-// the cover takes a whole side of it off.
-Rect without(const Rect& ink, const Rect& cover)
+// What is left of `box` once `cover` is painted over it, as a box: smaller only where the cover
+// takes a whole side of it off (then exactly what is left).
+Rect without(const Rect& box, const Rect& cover)
 {
-    const Rect over = ink.intersected(cover);
+    const Rect over = box.intersected(cover);
     if (over.isEmpty())
-        return ink;
-    if (over == ink)
+        return box;
+    if (over == box)
         return {};
-    Rect left = ink;
-    if (over.top == ink.top && over.bottom == ink.bottom) {
-        if (over.left == ink.left)
+    Rect left = box;
+    if (over.top == box.top && over.bottom == box.bottom) {
+        if (over.left == box.left)
             left.left = over.right;
-        else if (over.right == ink.right)
+        else if (over.right == box.right)
             left.right = over.left;
-    } else if (over.left == ink.left && over.right == ink.right) {
-        if (over.top == ink.top)
+    } else if (over.left == box.left && over.right == box.right) {
+        if (over.top == box.top)
             left.top = over.bottom;
-        else if (over.bottom == ink.bottom)
+        else if (over.bottom == box.bottom)
             left.bottom = over.top;
     }
     return left;
@@ -200,19 +200,8 @@ void TileGrid::uncover(const Rect& area)
     const Rect over = b.area.intersected(area);
     if (over.isEmpty())
         return;
-    Rect rest = b.area;
-    if (over.left == rest.left && over.right == rest.right) {
-        if (over.top == rest.top)
-            rest.top = over.bottom;
-        else if (over.bottom == rest.bottom)
-            rest.bottom = over.top;
-    } else if (over.top == rest.top && over.bottom == rest.bottom) {
-        if (over.left == rest.left)
-            rest.left = over.right;
-        else if (over.right == rest.right)
-            rest.right = over.left;
-    }
-    if (over == b.area) {
+    const Rect rest = without(b.area, over);
+    if (rest.isEmpty()) {
         borrowed_.reset();
     } else if (rest != b.area) {
         // A side cut off: the rest is still one rectangle of the same rows.
