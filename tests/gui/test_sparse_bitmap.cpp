@@ -147,8 +147,9 @@ TEST_P(SparseBitmapDrawing, DrawsAsAPlainBitmapDoes)
     EXPECT_FALSE(copy.isSparse());
     EXPECT_TRUE(samePixels(pair.plain, copy));
     EXPECT_EQ(0, std::memcmp(pair.plain.data(), pair.sparse.data(), std::size_t(Wide) * High * sizeof(Pixel)));
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_GT(forms.made, 0) << "large copies were shown from forms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutForms, SparseBitmapDrawing, ::testing::Bool(),
@@ -224,6 +225,36 @@ TEST(SparseBitmap, TakesItsTilesFromTheGivenMemory)
         EXPECT_EQ(surface.pixel(300, 19), navy);
     }
     EXPECT_EQ(back, 2);
+}
+
+// Forms are made once per picture while there is room, never push each other out, and go with
+// the picture they were made from.
+TEST(FormCache, MakesEachFormOnceWhileThereIsRoomAndLetsItGoWithItsPicture)
+{
+    FormCount count;
+    constexpr std::size_t Room = 2 * 100 * 100 * sizeof(Pixel);
+    FormCache cache(count.memory(), Room);
+    auto first = std::make_unique<Bitmap>(100, 100, pixelOf(1, 0, 0));
+    Bitmap second(100, 100, pixelOf(2, 0, 0)), third(100, 100, pixelOf(3, 0, 0));
+
+    const auto a = cache.formOf(*first);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->pixels.get()[0], pixelOf(1, 0, 0));
+    EXPECT_EQ(cache.formOf(*first)->pixels, a->pixels) << "asked again, the same form";
+    const Bitmap copy = *first;
+    EXPECT_EQ(cache.formOf(copy)->pixels, a->pixels) << "a copy has the same pixels, so the same form";
+    ASSERT_TRUE(cache.formOf(second));
+    EXPECT_FALSE(cache.formOf(third)) << "no room: the third is copied as before";
+    EXPECT_EQ(count.made, 2);
+
+    first.reset();
+    EXPECT_FALSE(cache.formOf(third)) << "the copy still has the first one's pixels";
+    second.fill({0, 0, 1, 1}, pixelOf(9, 9, 9));
+    const auto b = cache.formOf(third);
+    ASSERT_TRUE(b) << "the second was drawn on: its form went, and made room";
+    EXPECT_EQ(b->pixels.get()[0], pixelOf(3, 0, 0));
+    EXPECT_EQ(count.made, 3);
+    EXPECT_EQ(*count.gone, 1) << "the second's old form, which nothing shows";
 }
 
 }

@@ -37,7 +37,7 @@ private:
     // descriptors alone.
     bool toolkitIdle() const;
     void pumpToolkit(bool wait);
-    static constexpr std::chrono::milliseconds ToolkitChoresPeriod{250};
+    static constexpr std::chrono::milliseconds ToolkitChoresPeriod{1000};
     QTimer wake_;
     std::chrono::steady_clock::time_point nextWake_;
     std::vector<Window*> windows_;
