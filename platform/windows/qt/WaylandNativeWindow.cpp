@@ -40,7 +40,8 @@ void WaylandNativeWindow::setVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    widget()->setVisible(visible);
+    // The stand-in stays hidden: shown, even off screen, the toolkit would paint it all into a
+    // buffer the size of the screen at every frame.
     if (!visible) {
         screen_.onKey = nullptr;
         screen_.onPointer = nullptr;
@@ -58,6 +59,12 @@ void WaylandNativeWindow::setVisible(bool visible)
     screen_.cover(owner().style().holdsEveryInput);
     // The screen is covered at once in the first paint's colour; the picture follows.
     present(screen_.desktop());
+}
+
+Bitmap WaylandNativeWindow::makeSurface(Size size)
+{
+    // Black to start with, as a new window's memory would be.
+    return Bitmap::sparse(size.width, size.height, pixelOf(0, 0, 0));
 }
 
 bool WaylandNativeWindow::isActive() const { return visible_ && screen_.hasKeyboard(); }

@@ -35,8 +35,11 @@ public:
     bool isActive() const override;
     bool isVisible() const override { return visible_; }
     QWindow* windowHandle() const override { return nullptr; }
+    // Sparse: the screen is mostly the background, and only what is drawn over it takes memory.
+    Bitmap makeSurface(Size size) override;
     void present(const Rect& dirty) override;
     void settle() override;
+    bool showsWithoutToolkit() const override { return true; }
     void setBackdrop(Pixel pixel) override { backdrop_ = pixel; }
 
 private:
