@@ -48,9 +48,11 @@ void TerminationSignals::install(std::function<void()> onRequest)
     sigemptyset(&handling.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &handling, nullptr);
-    // Lives as long as the process: the note may come at any time.
+    // Lives as long as the process: the note may come at any time. A toolkit started anew since
+    // the last install hears of it too.
     static DescriptorWatch* watch = new DescriptorWatch(notePipe[0], [] { drainAndAct(); });
     (void)watch;
+    DescriptorWatch::joinToolkit();
 }
 
 }
