@@ -38,9 +38,9 @@ fi
 declare -A sources=(
     [bitmap]="image/ImageLoader.cpp image/BitmapCompleteness.cpp image/SourceImage.cpp image/PaletteBuffer.cpp image/ImageProblem.cpp
               effects/EffectFrameGenerator.cpp effects/FrameBuffer.cpp effects/FrameMap.cpp effects/FrameRowWriter.cpp
-              effects/FrameScale.cpp effects/FrameTable.cpp platform/drawing/Bitmap.cpp platform/drawing/BitmapInfoHeader.cpp platform/drawing/BmpFormat.cpp platform/drawing/Picking.cpp platform/drawing/TileGrid.cpp
+              effects/FrameScale.cpp effects/FrameTable.cpp platform/drawing/Bitmap.cpp platform/drawing/BitmapInfoHeader.cpp platform/drawing/BmpFormat.cpp platform/drawing/FormCache.cpp platform/drawing/Picking.cpp platform/drawing/TileGrid.cpp
               platform/drawing/DibDecoder.cpp platform/drawing/Palette.cpp platform/system/File.cpp platform/system/MemoryBlock.cpp"
-    [dib]="platform/drawing/DibDecoder.cpp platform/drawing/Bitmap.cpp platform/drawing/BitmapInfoHeader.cpp platform/drawing/BmpFormat.cpp platform/drawing/Picking.cpp platform/drawing/TileGrid.cpp"
+    [dib]="platform/drawing/DibDecoder.cpp platform/drawing/Bitmap.cpp platform/drawing/BitmapInfoHeader.cpp platform/drawing/BmpFormat.cpp platform/drawing/FormCache.cpp platform/drawing/Picking.cpp platform/drawing/TileGrid.cpp"
     [layout]="saverfile/SaverFileLayout.cpp platform/system/File.cpp"
     [dialog_template]="platform/dialogs/DialogTemplate.cpp"
     [profile]="platform/system/ProfileDocument.cpp"
