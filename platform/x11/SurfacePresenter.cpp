@@ -68,7 +68,6 @@ struct SurfacePresenter::Pool {
 struct SurfacePresenter::Forms {
     struct Form {
         const Pixel* first;
-        std::size_t pixels;
         Size size;
         std::uint32_t segment;
     };
@@ -81,7 +80,7 @@ struct SurfacePresenter::Forms {
     const Form* holding(const Pixel* p) const
     {
         for (const Form& form : forms) {
-            if (p >= form.first && p < form.first + form.pixels)
+            if (p >= form.first && p < form.first + std::size_t(form.size.width) * std::size_t(form.size.height))
                 return &form;
         }
         return nullptr;
@@ -211,7 +210,7 @@ std::shared_ptr<Pixel> SurfacePresenter::Forms::make(const std::shared_ptr<Forms
         munmap(memory, pixels * sizeof(Pixel));
         return nullptr;
     }
-    forms->forms.push_back({memory, pixels, size, segment});
+    forms->forms.push_back({memory, size, segment});
     return std::shared_ptr<Pixel>(memory, [forms, pixels, segment](Pixel* p) {
         munmap(p, pixels * sizeof(Pixel));
         if (!forms->connection)
