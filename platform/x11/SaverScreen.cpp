@@ -10,6 +10,7 @@
 #include <xcb/randr.h>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h> // a reply read only once it has come
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,6 +216,7 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
 
     // The input is held at once, before anything is drawn: no key may reach another window
     // while the first picture goes out.
+    forgetConfirmation();
     keyboardGrabbed_ = pointerGrabbed_ = keyboardElsewhere_ = false;
     grabWantedSince_ = nextGrabAttempt_ = Clock::now();
     tryGrab();
@@ -232,6 +234,7 @@ void SaverScreen::uncover()
     xcb_destroy_window(connection_, window_);
     xcb_flush(connection_);
     window_ = 0;
+    forgetConfirmation();
     keyboardGrabbed_ = pointerGrabbed_ = keyboardElsewhere_ = false;
     converting_.reset();
     presenter_->bind(0, depth_, nullptr);
@@ -247,7 +250,9 @@ void SaverScreen::showPointer(bool shown)
     xcb_change_window_attributes(connection_, window_, XCB_CW_CURSOR, &cursor);
     if (pointerGrabbed_) {
         // The grab names its own cursor: take it again with the new one.
+        forgetConfirmation();
         pointerGrabbed_ = tookPointer(askPointer());
+
     }
     xcb_flush(connection_);
 }
@@ -269,9 +274,14 @@ bool SaverScreen::tookKeyboard(unsigned asked)
 {
     const Reply<xcb_grab_keyboard_reply_t> reply(
         xcb_grab_keyboard_reply(connection_, xcb_grab_keyboard_cookie_t{asked}, nullptr), std::free);
+    return keyboardAnswered(reply ? std::optional(reply->status) : std::nullopt);
+}
+
+bool SaverScreen::keyboardAnswered(std::optional<std::uint8_t> status)
+{
     // The server's own answer: only it tells another client's grab from a window not viewable yet.
-    keyboardElsewhere_ = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    keyboardElsewhere_ = status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    return status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 bool SaverScreen::tookPointer(unsigned asked)
@@ -307,16 +317,57 @@ void SaverScreen::confirmGrab()
     if (now < nextConfirm_)
         return;
     nextConfirm_ = now + ConfirmEvery;
-    // Asking again for a grab this program holds changes nothing; one it lost comes back, or
-    // turns out to be another client's now.
-    const unsigned keyboard = askKeyboard();
-    const unsigned pointer = askPointer();
-    keyboardGrabbed_ = tookKeyboard(keyboard);
-    pointerGrabbed_ = tookPointer(pointer);
+    // Asking again for a grab this program holds changes nothing; one it lost comes back the
+    // moment the server reads the request, or turns out to be another client's now. The answers
+    // are read by a later pass, once they are there: waiting for them would cost the loop a
+    // sleep and a wake of their own, four times a second.
+    confirming_ = Confirming{askKeyboard(), askPointer(), std::nullopt, std::nullopt}; // asked in this order
+    xcb_flush(connection_);
+}
+
+void SaverScreen::takeConfirmation()
+{
+    // An answer that has come, without waiting (an error answers with no status).
+    const auto answer = [this](unsigned asked) -> std::optional<std::optional<std::uint8_t>> {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(connection_, asked, &reply, &error))
+            return std::nullopt;
+        std::free(error);
+        // Both grabs' replies hold their status at the same place.
+        const Reply<xcb_grab_keyboard_reply_t> got(static_cast<xcb_grab_keyboard_reply_t*>(reply), std::free);
+        return got ? std::optional(got->status) : std::nullopt;
+    };
+    Confirming& asked = *confirming_;
+    if (!asked.keyboardTaken) {
+        if (const auto status = answer(asked.keyboard))
+            asked.keyboardTaken = keyboardAnswered(*status);
+    }
+    if (!asked.pointerTaken) {
+        if (const auto status = answer(asked.pointer))
+            asked.pointerTaken = *status == XCB_GRAB_STATUS_SUCCESS;
+    }
+    if (!asked.keyboardTaken || !asked.pointerTaken)
+        return; // a pass to come reads the rest
+    keyboardGrabbed_ = *asked.keyboardTaken;
+    pointerGrabbed_ = *asked.pointerTaken;
+    confirming_.reset();
     if (keyboardGrabbed_ && pointerGrabbed_)
         return;
-    grabWantedSince_ = nextGrabAttempt_ = now;
+    grabWantedSince_ = nextGrabAttempt_ = Clock::now();
     tryGrab();
+}
+
+void SaverScreen::forgetConfirmation()
+{
+    // The grabs were asked for anew, or went with the window: an older answer would mislead.
+    if (!confirming_)
+        return;
+    if (!confirming_->keyboardTaken)
+        xcb_discard_reply(connection_, confirming_->keyboard);
+    if (!confirming_->pointerTaken)
+        xcb_discard_reply(connection_, confirming_->pointer);
+    confirming_.reset();
 }
 
 void SaverScreen::keep()
@@ -327,7 +378,11 @@ void SaverScreen::keep()
         restackWanted_ = false;
         restack();
     }
-    if (keyboardGrabbed_ && pointerGrabbed_)
+    if (confirming_ && !(keyboardGrabbed_ && pointerGrabbed_))
+        forgetConfirmation(); // a grab known lost meanwhile is asked for at once, below
+    if (confirming_)
+        takeConfirmation();
+    else if (keyboardGrabbed_ && pointerGrabbed_)
         confirmGrab();
     else
         tryGrab();

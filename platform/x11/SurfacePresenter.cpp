@@ -264,10 +264,18 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
     const Rect area = dirty.intersected(surface.rect());
     fills_.clear();
     puts_.clear();
-    Pixel base = 0;
     const int cellWidth = TileGrid::TileWidth, cellHeight = TileGrid::TileHeight;
-    const bool grid = surface.isSparse();
-    surface.forEachPart(area, [&](const TileGrid::Part& part) {
+    // What the visit needs, behind one reference: the visit stays small enough for the function
+    // wrapper to hold without allocating, frame after frame.
+    struct {
+        const Bitmap& surface;
+        bool grid;
+        Pixel base = 0;
+    } at{surface, surface.isSparse()};
+    surface.forEachPart(area, [this, &at](const TileGrid::Part& part) {
+        const Bitmap& surface = at.surface;
+        const bool grid = at.grid;
+        Pixel& base = at.base;
         if (!part.pixels) {
             // A part of the base lies in one cell.
             const std::size_t cell = grid
@@ -297,7 +305,7 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
             plainPut(part.pixels, part.stride, part.area);
     });
     if (!fills_.empty())
-        fill(fills_, base);
+        fill(fills_, at.base);
     // The surface may be drawn into again once the server has read the tiles' memory; a form is
     // never drawn into, so puts from forms alone need no word of their reading.
     const bool fromTiles =
@@ -322,10 +330,10 @@ void SurfacePresenter::fill(const std::vector<Rect>& rects, Pixel colour)
         xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &value);
         foreground_ = value;
     }
-    std::vector<xcb_rectangle_t> boxes;
+    boxes_.clear();
     for (const Rect& r : rects)
-        boxes.push_back({std::int16_t(r.left), std::int16_t(r.top), std::uint16_t(r.width()), std::uint16_t(r.height())});
-    xcb_poly_fill_rectangle(connection_, window_, gc_, std::uint32_t(boxes.size()), boxes.data());
+        boxes_.push_back({std::int16_t(r.left), std::int16_t(r.top), std::uint16_t(r.width()), std::uint16_t(r.height())});
+    xcb_poly_fill_rectangle(connection_, window_, gc_, std::uint32_t(boxes_.size()), boxes_.data());
 }
 
 void SurfacePresenter::putPixels(const Bitmap& pixels, Point at)

@@ -85,6 +85,7 @@ private:
     std::shared_ptr<Forms> forms_;
     std::vector<Rect> fills_;      // kept between presents, so that a frame allocates nothing
     std::vector<SharedPut> puts_;
+    std::vector<xcb_rectangle_t> boxes_;
     // The cells of the surface's grid the window shows in `clearColour_` as it is.
     std::optional<Pixel> clearColour_;
     std::vector<bool> clear_;

@@ -17,8 +17,44 @@
 
 namespace platform {
 
+// Hears each time a toolkit window is shown or hidden, so that the loop looks through the
+// toolkit's windows only then and not on every pass. It watches the application: a window's
+// showing and hiding are events sent to the window, and every such event passes its filter.
+class ToolkitWindows : public QObject {
+public:
+    void watch(QCoreApplication& application)
+    {
+        application.installEventFilter(this);
+        changed_ = true;
+    }
+
+    bool anyShown()
+    {
+        if (changed_) {
+            changed_ = false;
+            const QWindowList all = QGuiApplication::allWindows();
+            shown_ = std::any_of(all.begin(), all.end(), [](const QWindow* w) { return w->isTopLevel() && w->isVisible(); });
+        }
+        return shown_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWindowType())
+            changed_ = true;
+        return false;
+    }
+
+private:
+    bool changed_ = true;
+    bool shown_ = false;
+};
+
 Gui::Gui()
+    : toolkitWindows_(new ToolkitWindows) // as long-lived as the Gui itself
 {
+    toolkitWindows_->watch(*QCoreApplication::instance());
     wake_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake_, &QTimer::timeout, [this] { nextWake_ += std::chrono::milliseconds(wake_.interval()); });
 }
@@ -27,10 +63,18 @@ Gui& Gui::ensure()
 {
     QtApplication::ensure();
     // A pointer hidden before the GUI existed stays hidden now that it does.
-    if (QtApplication::takeFresh())
+    const bool fresh = QtApplication::takeFresh();
+    if (fresh)
         Cursor::guiStarted();
     DescriptorWatch::joinToolkit();
-    static Gui* gui = new Gui; // lives as long as the process: Qt objects outlive main's locals
+    static Gui* gui = nullptr; // lives as long as the process: Qt objects outlive main's locals
+    if (!gui)
+        gui = new Gui;
+    else if (fresh) {
+        // An application made anew: its loop knows no timer of the last one's.
+        gui->toolkitWindows_->watch(*QCoreApplication::instance());
+        gui->stopWaking();
+    }
     EventLoop::current().setSystemEvents(gui);
     return *gui;
 }
@@ -42,8 +86,7 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
         // Nothing of the toolkit shows: the program's own descriptors are all there is to wait
         // on, and a frame costs the toolkit nothing. Its chores (objects it deletes later, its
         // timers) get a turn now and then, in a wake the loop has anyway.
-        if (wake_.isActive())
-            wake_.stop();
+        stopWaking();
         const auto longest = std::uint32_t(duration_cast<milliseconds>(ToolkitChoresPeriod).count());
         DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(longest), longest) : 0);
         if (steady_clock::now() - lastToolkitPump_ >= ToolkitChoresPeriod)
@@ -52,7 +95,7 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
         if (wait && waitMs)
             wakeIn(*waitMs);
         else if (wait)
-            wake_.stop(); // nothing is due: only input wakes the loop
+            stopWaking(); // nothing is due: only input wakes the loop
         pumpToolkit(wait);
     }
     // Whatever handles the next message may draw: what was presented must have been shown.
@@ -77,12 +120,14 @@ bool Gui::toolkitIdle() const
         if (!window->native() || !window->native()->showsWithoutToolkit())
             return false;
     }
-    // (The list of all windows is the toolkit's own, shared; the top-level one would be made anew.)
-    for (const QWindow* window : QGuiApplication::allWindows()) {
-        if (window->isTopLevel() && window->isVisible())
-            return false;
-    }
-    return true;
+    return !toolkitWindows_->anyShown();
+}
+
+void Gui::stopWaking()
+{
+    if (waking_)
+        wake_.stop();
+    waking_ = false;
 }
 
 void Gui::wakeIn(std::uint32_t ms)
@@ -90,15 +135,19 @@ void Gui::wakeIn(std::uint32_t ms)
     using namespace std::chrono;
     const auto due = steady_clock::now() + milliseconds(ms);
     const auto off = due > nextWake_ ? due - nextWake_ : nextWake_ - due;
-    if (wake_.isActive() && wake_.interval() == int(ms) && off < milliseconds(1))
+    if (waking_ && wake_.interval() == int(ms) && off < milliseconds(1))
         return;
     wake_.start(int(ms));
+    waking_ = true;
     nextWake_ = due;
 }
 
 void Gui::present()
 {
-    for (Window* window : std::vector<Window*>(windows_)) {
+    // By index: a present may end a window (one then waits a pass), and a copy would cost a frame
+    // an allocation.
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        Window* window = windows_[i];
         const Rect dirty = window->takeDirty();
         if (!dirty.isEmpty() && window->native())
             window->native()->present(dirty);

@@ -15,6 +15,7 @@
 namespace platform {
 
 class Window;
+class ToolkitWindows;
 
 // Makes sure a Qt application exists and feeds its events to the program's queue.
 class Gui : public SystemEvents {
@@ -37,8 +38,11 @@ private:
     // descriptors alone.
     bool toolkitIdle() const;
     void pumpToolkit(bool wait);
+    void stopWaking();
     static constexpr std::chrono::milliseconds ToolkitChoresPeriod{1000};
+    ToolkitWindows* toolkitWindows_;
     QTimer wake_;
+    bool waking_ = false; // wake_ runs; kept here so an idle pass asks the toolkit nothing
     std::chrono::steady_clock::time_point nextWake_;
     std::vector<Window*> windows_;
     std::chrono::steady_clock::time_point lastToolkitPump_;
