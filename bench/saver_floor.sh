@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Measures the running saver against the floor under a virtual X server: a raw X11 program
-# (bench/floor) that puts one sprite-sized block through shared memory every 16 ms.
+# (bench/floor) that puts one sprite-sized block through shared memory at a steady pace.
 #   bash bench/saver_floor.sh BUILD_DIR [SECONDS] [RUNS] [STARTS]
 # For each screen size (1920 x 1080, 3840 x 2160 and 7680 x 4320 unless VANTREL_BENCH_SIZES
 # says otherwise) it runs, interleaved, RUNS times (3 unless told): the floor and each saver -
 # the master with its built-in picture, a saver of a 24-bit 400 x 250 picture and one of an
 # 8-bit 316 x 316 picture (made here with vantrel-make) - full screen and in a host window as
-# large as the screen (the tests' stand-in host, --window-id), the floor again at that saver's
-# sprite size, and blitspin (an X screen-saver program of the same kind, drawing on the root
-# window) as the timing reference for the start. Per program it takes the time from the start to
+# large as the screen (the tests' stand-in host, --window-id), the floor at that saver's sprite
+# size twice - at the pace the saver just showed its frames, and at 16 ms a frame - and blitspin
+# (an X screen-saver program of the same kind, drawing on the root window) as the timing
+# reference for the start. A frame costs more the longer the program slept before it (its
+# memory and the processor's caches go cold), so a frame is set against the floor at the
+# saver's own pace; the 16 ms floor is shown beside it. Per program it takes the time from the start to
 # the first picture on the screen (for a saver: the screen in its background colour, and then
 # the picture drawn at the centre), the CPU of the program and of the X server over SECONDS
 # (10 unless told) after a settling pause, the frames it showed meanwhile (counted by
 # vantrel-frame-count, loaded into the program) and the program's peak memory (VmHWM). It prints
 # the medians as a Markdown table: CPU per frame shown, as a ratio to the floor of the same
-# sprite size, and in a host window to the same saver full screen.
+# sprite size at the saver's pace (and at 16 ms), and in a host window to the same saver full
+# screen.
 # Then it starts each saver STARTS times more (15 unless told), each time right after a start of
 # blitspin, and prints the median of the starts to the picture drawn, blitspin's, and the median
 # of each start against the blitspin start beside it.
@@ -141,8 +145,8 @@ stop_host() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | frames a second | program CPU (%) | X server CPU (%) | CPU a frame (µs) | a frame, to floor | peak memory (MB) |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| screen | program | sprite | start to first picture (ms) | to the picture drawn (ms) | frames a second | program CPU (%) | X server CPU (%) | CPU a frame (µs) | a frame, to floor at the saver's pace | to floor at 16 ms | peak memory (MB) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$WORK/starts"
 : > "$WORK/hosted"
 for size in $SIZES; do
@@ -161,8 +165,12 @@ for size in $SIZES; do
   for run in $(seq "$RUNS"); do
     for entry in "${savers[@]}"; do
       IFS='|' read -r label sprite program <<<"$entry"
-      run_one "floor|$sprite" "$((width / 2)) $((height / 2))" "$BUILD/bench/vantrel-floor" "${sprite%x*}" "${sprite#*x}"
       run_one "$label|$sprite" "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program"
+      # The floor at the pace this saver just showed, a frame every so many microseconds.
+      pace=$(tail -n1 "$WORK/results" | awk '$NF != "-" { printf "%.0f", 1e6 / $NF }')
+      run_one "paced floor|$sprite" "$((width / 2)) $((height / 2))" "$BUILD/bench/vantrel-floor" "${sprite%x*}" \
+        "${sprite#*x}" "${pace:-16000}"
+      run_one "floor|$sprite" "$((width / 2)) $((height / 2))" "$BUILD/bench/vantrel-floor" "${sprite%x*}" "${sprite#*x}"
       start_host "$width" "$height"
       run_one "$label in a host window|$sprite" "5 $((height / 2)) $((width / 2)) $((height / 2))" "$program" \
         --window-id "$HOST_WINDOW"
@@ -173,7 +181,8 @@ for size in $SIZES; do
 
   for entry in "${savers[@]}"; do
     IFS='|' read -r label sprite program <<<"$entry"
-    for who in "floor|$sprite" "$label|$sprite" "$label in a host window|$sprite"; do
+    paced_frame=0 # none yet
+    for who in "floor|$sprite" "paced floor|$sprite" "$label|$sprite" "$label in a host window|$sprite"; do
       rows=$(grep -F "$who " "$WORK/results" | sed "s/^.*|$sprite //")
       first=$(awk '{print $1}' <<<"$rows" | median)
       prog=$(awk '{print $2}' <<<"$rows" | median)
@@ -184,18 +193,23 @@ for size in $SIZES; do
       # Program and server CPU a frame shown, in microseconds (1 % of a core is 10 ms a second).
       frame=$(awk '$6 != "-" {print ($2 + $3) * 1e4 / $6}' <<<"$rows" | median)
       case "${who%%|*}" in
-      floor) floor_frame=$frame; name="floor (raw X11)"; ratio="1.00"; drawn="" ;;
-      *"in a host window") name="${who%%|*}"; ratio=$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')
+      floor) floor_frame=$frame; name="floor (raw X11), 16 ms a frame"; drawn="" ;;
+      "paced floor") paced_frame=$frame; name="floor (raw X11) at the saver's pace"; drawn="" ;;
+      *"in a host window") name="${who%%|*}"
         printf '%s|%s|%s\n' "$size" "$label" "$(awk -v a="$frame" -v b="$full_frame" 'BEGIN { printf "%.2f", a / b }')" >> "$WORK/hosted" ;;
-      *) full_frame=$frame; name="${who%%|*}"; ratio=$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }') ;;
+      *) full_frame=$frame; name="${who%%|*}" ;;
       esac
+      # (The 16 ms floor comes first: there is no paced one yet to set it against.)
+      ratio=$(awk -v a="$frame" -v b="$paced_frame" 'BEGIN { printf (b > 0 ? sprintf("%.2f", a / b) : "-") }')
+      fixed=$(awk -v a="$frame" -v b="$floor_frame" 'BEGIN { printf "%.2f", a / b }')
       [ -n "$drawn" ] && drawn=$(printf '%.0f' "$drawn")
-      printf '| %s x %s | %s | %s | %.0f | %s | %.1f | %.2f | %.2f | %.0f | %s | %.1f |\n' \
-        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$fps" "$prog" "$server" "$frame" "$ratio" "$memory"
+      printf '| %s x %s | %s | %s | %.0f | %s | %.1f | %.2f | %.2f | %.0f | %s | %s | %.1f |\n' \
+        "$width" "$height" "$name" "${sprite/x/ x }" "$first" "${drawn:--}" "$fps" "$prog" "$server" "$frame" "$ratio" \
+        "$fixed" "$memory"
     done
   done
   rows=$(grep -F "blitspin|- " "$WORK/results" | sed "s/^blitspin|- //")
-  printf '| %s x %s | blitspin (X screen saver) | - | %.0f | - | - | %.2f | %.2f | - | - | %.1f |\n' "$width" "$height" \
+  printf '| %s x %s | blitspin (X screen saver) | - | %.0f | - | - | %.2f | %.2f | - | - | - | %.1f |\n' "$width" "$height" \
     "$(awk '{print $1}' <<<"$rows" | median)" "$(awk '{print $2}' <<<"$rows" | median)" \
     "$(awk '{print $3}' <<<"$rows" | median)" "$(awk '{print $4}' <<<"$rows" | median)"
 

@@ -1,7 +1,8 @@
 // The floor the running saver is measured against: what a bouncing sprite costs at the least.
 // A raw X11 program that covers the screen with one window the window manager leaves alone and
-// puts one sprite-sized block through shared memory every 16 ms, moving it one pixel a time.
-//   vantrel-floor WIDTH HEIGHT
+// puts one sprite-sized block through shared memory every PERIOD microseconds (16,000 unless
+// told), moving it one pixel a time.
+//   vantrel-floor WIDTH HEIGHT [PERIOD]
 // It runs until it is killed.
 
 #include <xcb/shm.h>
@@ -31,12 +32,13 @@ timespec later(timespec t, long ns)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vantrel-floor WIDTH HEIGHT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: vantrel-floor WIDTH HEIGHT [PERIOD]\n");
         return 2;
     }
     const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
-    if (width <= 0 || height <= 0)
+    const long period = argc == 4 ? std::atol(argv[3]) : 16000L;
+    if (width <= 0 || height <= 0 || period <= 0 || period > 1000000L)
         return 2;
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
             dx = -dx, x += 2 * dx;
         if (y < 0 || y + height > screenH)
             dy = -dy, y += 2 * dy;
-        next = later(next, 16000000L);
+        next = later(next, period * 1000L);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
 }
