@@ -183,7 +183,8 @@ for size in $SIZES; do
     IFS='|' read -r label sprite program <<<"$entry"
     paced_frame=0 # none yet
     for who in "floor|$sprite" "paced floor|$sprite" "$label|$sprite" "$label in a host window|$sprite"; do
-      rows=$(grep -F "$who " "$WORK/results" | sed "s/^.*|$sprite //")
+      # The rows that begin with the key: "floor|..." is also the end of "paced floor|...".
+      rows=$(awk -v key="$who " 'index($0, key) == 1' "$WORK/results" | sed "s/^.*|$sprite //")
       first=$(awk '{print $1}' <<<"$rows" | median)
       prog=$(awk '{print $2}' <<<"$rows" | median)
       server=$(awk '{print $3}' <<<"$rows" | median)
