@@ -252,7 +252,6 @@ void SaverScreen::showPointer(bool shown)
         // The grab names its own cursor: take it again with the new one.
         forgetConfirmation();
         pointerGrabbed_ = tookPointer(askPointer());
-
     }
     xcb_flush(connection_);
 }
