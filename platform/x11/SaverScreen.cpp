@@ -273,14 +273,9 @@ bool SaverScreen::tookKeyboard(unsigned asked)
 {
     const Reply<xcb_grab_keyboard_reply_t> reply(
         xcb_grab_keyboard_reply(connection_, xcb_grab_keyboard_cookie_t{asked}, nullptr), std::free);
-    return keyboardAnswered(reply ? std::optional(reply->status) : std::nullopt);
-}
-
-bool SaverScreen::keyboardAnswered(std::optional<std::uint8_t> status)
-{
     // The server's own answer: only it tells another client's grab from a window not viewable yet.
-    keyboardElsewhere_ = status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-    return status == XCB_GRAB_STATUS_SUCCESS;
+    keyboardElsewhere_ = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 bool SaverScreen::tookPointer(unsigned asked)
@@ -320,37 +315,24 @@ void SaverScreen::confirmGrab()
     // moment the server reads the request, or turns out to be another client's now. The answers
     // are read by a later pass, once they are there: waiting for them would cost the loop a
     // sleep and a wake of their own, four times a second.
-    confirming_ = Confirming{askKeyboard(), askPointer(), std::nullopt, std::nullopt}; // asked in this order
+    confirming_ = Confirming{askKeyboard(), askPointer()}; // asked in this order
     xcb_flush(connection_);
 }
 
 void SaverScreen::takeConfirmation()
 {
-    // An answer that has come, without waiting (an error answers with no status).
-    const auto answer = [this](unsigned asked) -> std::optional<std::optional<std::uint8_t>> {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (!xcb_poll_for_reply(connection_, asked, &reply, &error))
-            return std::nullopt;
-        std::free(error);
-        // Both grabs' replies hold their status at the same place.
-        const Reply<xcb_grab_keyboard_reply_t> got(static_cast<xcb_grab_keyboard_reply_t*>(reply), std::free);
-        return got ? std::optional(got->status) : std::nullopt;
-    };
-    Confirming& asked = *confirming_;
-    if (!asked.keyboardTaken) {
-        if (const auto status = answer(asked.keyboard))
-            asked.keyboardTaken = keyboardAnswered(*status);
-    }
-    if (!asked.pointerTaken) {
-        if (const auto status = answer(asked.pointer))
-            asked.pointerTaken = *status == XCB_GRAB_STATUS_SUCCESS;
-    }
-    if (!asked.keyboardTaken || !asked.pointerTaken)
-        return; // a pass to come reads the rest
-    keyboardGrabbed_ = *asked.keyboardTaken;
-    pointerGrabbed_ = *asked.pointerTaken;
+    // The pointer's answer, if it has come, read without waiting (an error is no grab).
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(connection_, confirming_->pointer, &reply, &error))
+        return; // a pass to come reads it
+    std::free(error);
+    const Reply<xcb_grab_pointer_reply_t> pointer(static_cast<xcb_grab_pointer_reply_t*>(reply), std::free);
+    // Answers come in the order asked: the keyboard's is here already, and reading it waits for nothing.
+    const unsigned keyboard = confirming_->keyboard;
     confirming_.reset();
+    keyboardGrabbed_ = tookKeyboard(keyboard);
+    pointerGrabbed_ = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     if (keyboardGrabbed_ && pointerGrabbed_)
         return;
     grabWantedSince_ = nextGrabAttempt_ = Clock::now();
@@ -362,11 +344,10 @@ void SaverScreen::forgetConfirmation()
     // The grabs were asked for anew, or went with the window: an older answer would mislead.
     if (!confirming_)
         return;
-    if (!confirming_->keyboardTaken)
-        xcb_discard_reply(connection_, confirming_->keyboard);
-    if (!confirming_->pointerTaken)
-        xcb_discard_reply(connection_, confirming_->pointer);
+    xcb_discard_reply(connection_, confirming_->keyboard);
+    xcb_discard_reply(connection_, confirming_->pointer);
     confirming_.reset();
+
 }
 
 void SaverScreen::keep()

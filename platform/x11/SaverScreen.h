@@ -102,8 +102,6 @@ private:
     unsigned askPointer();
     bool tookKeyboard(unsigned asked);
     bool tookPointer(unsigned asked);
-    // What the server's answer to a keyboard grab says (none: the request failed).
-    bool keyboardAnswered(std::optional<std::uint8_t> status);
     std::uint32_t blankCursor();
 
     xcb_connection_t* connection_; // the window, its input, the stacking and the grabs
@@ -130,12 +128,10 @@ private:
     Clock::time_point grabWantedSince_;
     Clock::time_point nextGrabAttempt_;
     Clock::time_point nextConfirm_;
-    // A confirmation asked for and not yet answered in full: its requests, and what each answer said.
+    // A confirmation asked for and not yet answered: its two requests.
     struct Confirming {
         unsigned keyboard = 0;
         unsigned pointer = 0;
-        std::optional<bool> keyboardTaken;
-        std::optional<bool> pointerTaken;
     };
     std::optional<Confirming> confirming_;
 };

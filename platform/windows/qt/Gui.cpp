@@ -70,11 +70,8 @@ Gui& Gui::ensure()
     static Gui* gui = nullptr; // lives as long as the process: Qt objects outlive main's locals
     if (!gui)
         gui = new Gui;
-    else if (fresh) {
-        // An application made anew: its loop knows no timer of the last one's.
-        gui->toolkitWindows_->watch(*QCoreApplication::instance());
-        gui->stopWaking();
-    }
+    else if (fresh)
+        gui->toolkitWindows_->watch(*QCoreApplication::instance()); // an application made anew
     EventLoop::current().setSystemEvents(gui);
     return *gui;
 }
@@ -86,7 +83,8 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
         // Nothing of the toolkit shows: the program's own descriptors are all there is to wait
         // on, and a frame costs the toolkit nothing. Its chores (objects it deletes later, its
         // timers) get a turn now and then, in a wake the loop has anyway.
-        stopWaking();
+        if (wake_.isActive())
+            wake_.stop();
         const auto longest = std::uint32_t(duration_cast<milliseconds>(ToolkitChoresPeriod).count());
         DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(longest), longest) : 0);
         if (steady_clock::now() - lastToolkitPump_ >= ToolkitChoresPeriod)
@@ -95,7 +93,7 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
         if (wait && waitMs)
             wakeIn(*waitMs);
         else if (wait)
-            stopWaking(); // nothing is due: only input wakes the loop
+            wake_.stop(); // nothing is due: only input wakes the loop
         pumpToolkit(wait);
     }
     // Whatever handles the next message may draw: what was presented must have been shown.
@@ -123,22 +121,14 @@ bool Gui::toolkitIdle() const
     return !toolkitWindows_->anyShown();
 }
 
-void Gui::stopWaking()
-{
-    if (waking_)
-        wake_.stop();
-    waking_ = false;
-}
-
 void Gui::wakeIn(std::uint32_t ms)
 {
     using namespace std::chrono;
     const auto due = steady_clock::now() + milliseconds(ms);
     const auto off = due > nextWake_ ? due - nextWake_ : nextWake_ - due;
-    if (waking_ && wake_.interval() == int(ms) && off < milliseconds(1))
+    if (wake_.isActive() && wake_.interval() == int(ms) && off < milliseconds(1))
         return;
     wake_.start(int(ms));
-    waking_ = true;
     nextWake_ = due;
 }
 

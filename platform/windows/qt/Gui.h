@@ -38,11 +38,9 @@ private:
     // descriptors alone.
     bool toolkitIdle() const;
     void pumpToolkit(bool wait);
-    void stopWaking();
     static constexpr std::chrono::milliseconds ToolkitChoresPeriod{1000};
     ToolkitWindows* toolkitWindows_;
     QTimer wake_;
-    bool waking_ = false; // wake_ runs; kept here so an idle pass asks the toolkit nothing
     std::chrono::steady_clock::time_point nextWake_;
     std::vector<Window*> windows_;
     std::chrono::steady_clock::time_point lastToolkitPump_;
