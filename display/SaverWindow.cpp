@@ -387,7 +387,18 @@ void SaverWindow::yieldProcessor() { waitMessage_(); }
 
 void SaverWindow::framesCompleted()
 {
+    // Each frame's way to the screen is made now, before the play starts, rather than at its
+    // first showing in the middle of an effect.
+    if (windowDC_) {
+        for (int row = FrameTable::rowOf(EffectKind::Twirl); row <= FrameTable::PlayRow; ++row) {
+            for (const FrameTable::Handle frame : frameTable_.row(row)) {
+                if (frame)
+                    windowDC_->prepareCopiesOf(*frame);
+            }
+        }
+    }
     tick_.startPlaying(clientRect(), spriteSize());
+
     fillBackground();
     PaintNotices();
 }

@@ -296,8 +296,7 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
 
     if (tiles_) {
         // A large picture from another bitmap shows as it is, from its form: no copy each time.
-        const bool picksFromThis = from.picked_ && from.picked_->source.get() == this;
-        if (forms_ && w * h >= BorrowedLeast && &from != &*this && !picksFromThis && !from.tiles_ && !from.provided_) {
+        if (showsFromForm(from, w * h)) {
             if (const auto form = forms_->formOf(from)) {
                 tiles_->borrow({int(dx), int(dy), int(dx + w), int(dy + h)},
                     form->pixels.get() + std::size_t(sy) * form->stride + std::size_t(sx), form->stride, form->pixels);
@@ -335,5 +334,20 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
         std::memmove(row(int(dy + r)) + dx, from.row(int(sy + r)) + sx, rowBytes);
     }
 }
+
+bool Bitmap::showsFromForm(const Bitmap& from, std::int64_t pixels) const
+{
+    // Not the bitmap itself, nor one picking from it (drawing here changes what it shows), nor
+    // one whose memory someone else provides.
+    const bool picksFromThis = from.picked_ && from.picked_->source.get() == this;
+    return tiles_ && forms_ && pixels >= BorrowedLeast && &from != this && !picksFromThis && !from.tiles_ && !from.provided_;
+}
+
+void Bitmap::prepareCopiesOf(const Bitmap& from)
+{
+    if (!from.isNull() && showsFromForm(from, std::int64_t(from.width_) * from.height_))
+        forms_->formOf(from);
+}
+
 
 }

@@ -105,12 +105,18 @@ public:
     void fill(const Rect& rect, Pixel p);
     // Copies `source` rectangle of `from` to `to` in this bitmap, clipped to both bitmaps.
     void copyFrom(const Bitmap& from, const Rect& source, Point to);
+    // A picture that will be copied whole onto this surface time and again: where the surface
+    // shows such pictures from forms, the form is made now, so that no later copy pays for it.
+    void prepareCopiesOf(const Bitmap& from);
 
 private:
     struct Picked;
     // The fewest pixels a copy onto a surface with forms shows borrowed: a smaller one costs
     // less copied than a form costs in memory.
     static constexpr std::int64_t BorrowedLeast = 4096;
+    // Whether a copy of `pixels` pixels of `from` onto this bitmap shows them from a form.
+    bool showsFromForm(const Bitmap& from, std::int64_t pixels) const;
+
 
     // Only a bitmap kept compact or picked has a size but no 32-bit pixels.
     bool isKept() const { return !data_ && width_ > 0; }

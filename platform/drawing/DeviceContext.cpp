@@ -221,6 +221,12 @@ bool DeviceContext::bitBlt(int x, int y, int width, int height, const DeviceCont
     return true;
 }
 
+void DeviceContext::prepareCopiesOf(const Bitmap& bitmap)
+{
+    if (Bitmap* t = target())
+        t->prepareCopiesOf(bitmap);
+}
+
 Rect DeviceContext::textOut(int x, int y, std::string_view text)
 {
     Bitmap* t = target();

@@ -19,15 +19,16 @@ constexpr std::size_t TileBytes = TileGrid::TilePixels * sizeof(Pixel);
 
 // Memory the server can map: a memory file, shared and unlinked from the start. Its pages
 // come as tiles are first drawn, so a file sized for every tile of the screen costs only the
-// tiles in use.
-void* sharedMemory(std::size_t bytes, int& fd)
+// tiles in use; memory `filled` at once gets all its pages in one go.
+enum class Pages { AsDrawn, Filled };
+void* sharedMemory(std::size_t bytes, int& fd, Pages pages = Pages::AsDrawn)
 {
     fd = memfd_create("vantrel-surface", MFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
     void* memory = MAP_FAILED;
     if (ftruncate(fd, off_t(bytes)) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | (pages == Pages::Filled ? MAP_POPULATE : 0), fd, 0);
     if (memory == MAP_FAILED) {
         close(fd);
         fd = -1;
@@ -202,7 +203,7 @@ std::shared_ptr<Pixel> SurfacePresenter::Forms::make(const std::shared_ptr<Forms
     if (!forms->connection || pixels == 0 || size.width > 0xFFFF || size.height > 0xFFFF)
         return nullptr;
     int fd = -1;
-    auto* memory = static_cast<Pixel*>(sharedMemory(pixels * sizeof(Pixel), fd));
+    auto* memory = static_cast<Pixel*>(sharedMemory(pixels * sizeof(Pixel), fd, Pages::Filled)); // written whole next
     if (!memory)
         return nullptr;
     const std::uint32_t segment = xcb_generate_id(forms->connection);

@@ -207,7 +207,32 @@ TEST_P(SparseBitmapDrawing, TilesFollowAMovingSprite)
     EXPECT_EQ(*forms.gone, 1) << "the old one went, nothing showing it";
 }
 
+// A picture made ready is resolved into its form then, once; its copies make none. Only a
+// surface that shows pictures from forms makes one, and only for a large picture.
+TEST(SparseBitmap, MakesAFormReadyBeforeTheFirstCopy)
+{
+    FormCount forms;
+    Bitmap surface = Bitmap::sparse(Wide, High, navy, {}, forms.memory());
+    Bitmap picture(100, 60, pixelOf(250, 200, 10)), small(20, 20, pixelOf(1, 2, 3));
+    DeviceContext dc = DeviceContext::memory(), source = DeviceContext::memory();
+    dc.selectBitmap(&surface);
+    dc.prepareCopiesOf(picture);
+    dc.prepareCopiesOf(small);
+    EXPECT_EQ(forms.made, 1) << "the small one is copied, never shown from a form";
+    source.selectBitmap(&picture);
+    for (int x = 0; x < 40; x += 2)
+        dc.bitBlt(x, 10, 100, 60, source, 0, 0);
+    EXPECT_EQ(forms.made, 1);
+    EXPECT_EQ(surface.pixel(39, 10), pixelOf(250, 200, 10));
+
+    Bitmap plain(Wide, High, navy);
+    dc.selectBitmap(&plain);
+    dc.prepareCopiesOf(picture);
+    EXPECT_EQ(forms.made, 1);
+}
+
 // Tiles come from the memory the owner lends, and go back to it.
+
 TEST(SparseBitmap, TakesItsTilesFromTheGivenMemory)
 {
     int lent = 0, back = 0;
