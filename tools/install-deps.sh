@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps time
   xscreensaver xsecurelock xscreensaver-data-extra
