@@ -388,9 +388,9 @@ void SaverWindow::yieldProcessor() { waitMessage_(); }
 void SaverWindow::framesCompleted()
 {
     // Each frame's way to the screen is made now, before the play starts, rather than at its
-    // first showing in the middle of an effect.
+    // first showing in the middle of an effect. The play row only copies one of the effects' rows.
     if (windowDC_) {
-        for (int row = FrameTable::rowOf(EffectKind::Twirl); row <= FrameTable::PlayRow; ++row) {
+        for (int row = FrameTable::rowOf(EffectKind::Twirl); row < FrameTable::PlayRow; ++row) {
             for (const FrameTable::Handle frame : frameTable_.row(row)) {
                 if (frame)
                     windowDC_->prepareCopiesOf(*frame);
@@ -398,7 +398,6 @@ void SaverWindow::framesCompleted()
         }
     }
     tick_.startPlaying(clientRect(), spriteSize());
-
     fillBackground();
     PaintNotices();
 }

@@ -61,15 +61,17 @@ sleep 2
 [ "$frames" -gt 0 ] || { echo "order-frame-functions.sh: the saver showed no frames" >&2; exit 1; }
 
 # The program's own functions by instructions run, each with at least one instruction in three
-# frames; most run every frame.
+# frames; most run every frame. The functions the counting began inside (main and the loop's
+# callers) are listed with the whole count, and left out.
+total=$(callgrind_annotate "$WORK"/profile.* 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }')
 {
   echo "# The saver's frame path, the busiest first: the linker puts these functions side by side."
   echo "# Made by tools/order-frame-functions.sh; a name no longer in the program is skipped."
   callgrind_annotate --threshold=100 "$WORK"/profile.* 2>/dev/null |
-    awk -v object="[$WORK/saver]" -v frames="$frames" '
+    awk -v object="[$WORK/saver]" -v frames="$frames" -v total="$total" '
       index($0, object) && $1 ~ /^[0-9,]+$/ {
         instructions = $1; gsub(",", "", instructions)
-        if (instructions / frames < 0.3) next
+        if (instructions / frames < 0.3 || instructions == total) next
         name = $0; sub(/^[^:]*:/, "", name); sub(/ \[.*$/, "", name)
         if (name ~ /^_Z|^[A-Za-z_][A-Za-z0-9_]*$/) print name
       }'

@@ -345,9 +345,8 @@ bool Bitmap::showsFromForm(const Bitmap& from, std::int64_t pixels) const
 
 void Bitmap::prepareCopiesOf(const Bitmap& from)
 {
-    if (!from.isNull() && showsFromForm(from, std::int64_t(from.width_) * from.height_))
+    if (showsFromForm(from, std::int64_t(from.width_) * from.height_))
         forms_->formOf(from);
 }
-
 
 }

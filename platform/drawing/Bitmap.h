@@ -117,7 +117,6 @@ private:
     // Whether a copy of `pixels` pixels of `from` onto this bitmap shows them from a form.
     bool showsFromForm(const Bitmap& from, std::int64_t pixels) const;
 
-
     // Only a bitmap kept compact or picked has a size but no 32-bit pixels.
     bool isKept() const { return !data_ && width_ > 0; }
     void expandIfKept() const

@@ -67,7 +67,6 @@ public:
     // A bitmap that will be blitted whole from time and again: made ready now for the fastest
     // copies the target knows (see Bitmap::prepareCopiesOf).
     void prepareCopiesOf(const Bitmap& bitmap);
-
     // Text in Windows-1252 codes, top-left at (x, y), on an opaque background of bkColor;
     // the area it covered.
     Rect textOut(int x, int y, std::string_view text);

@@ -347,7 +347,6 @@ void SaverScreen::forgetConfirmation()
     xcb_discard_reply(connection_, confirming_->keyboard);
     xcb_discard_reply(connection_, confirming_->pointer);
     confirming_.reset();
-
 }
 
 void SaverScreen::keep()
