@@ -11,7 +11,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils procps time
   xscreensaver xsecurelock xscreensaver-data-extra
-  libx11-dev libxfixes-dev openbox icewm xfwm4 wmctrl xterm x11-xkb-utils
+  libx11-dev libxfixes-dev libxtst-dev openbox icewm xfwm4 wmctrl xterm x11-xkb-utils
   fonts-liberation fonts-dejavu-core
   libxcb-screensaver0-dev libdbus-1-dev dbus-daemon libglib2.0-bin desktop-file-utils
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -28,9 +28,11 @@ SaverScreen* current = nullptr;
 // attempt; after it the grab is tried now and then, for as long as the saver runs.
 constexpr auto EagerRetry = std::chrono::milliseconds(1500);
 constexpr auto PatientRetry = std::chrono::milliseconds(500);
-// A grab can end without a word to its holder (the server's own keys for breaking grabs end
-// it, and another client may take the keyboard next): the holder asks again this often.
-constexpr auto ConfirmEvery = std::chrono::milliseconds(250);
+// A grab that ends tells its holder only by the focus or the pointer leaving its window, which
+// the saver's window hears of and asks again at once (see handle). Where the server says nothing
+// (the keyboard's focus was the window itself) the grab is asked for again this often: each
+// confirmation costs the server a grab's worth of work, so it is not done every frame.
+constexpr auto ConfirmEvery = std::chrono::milliseconds(1000);
 
 xcb_connection_t* connect()
 {
@@ -188,7 +190,7 @@ void SaverScreen::cover(Pixel backdrop, const std::string& title)
     const Rect area = desktop();
     const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
         | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE
-        | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_LEAVE_WINDOW;
     // The background value is set once the window exists: an indexed visual's comes from its map.
     const std::uint32_t values[] = {0, 1, events, blankCursor()};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, std::int16_t(area.left), std::int16_t(area.top),
@@ -528,6 +530,21 @@ void SaverScreen::handle(const void* raw)
             break;
         }
         restackWanted_ = true;
+        break;
+    }
+    case XCB_FOCUS_OUT:
+    case XCB_LEAVE_NOTIFY: {
+        // The keyboard's focus or the pointer left the window: a grab may have been broken (the
+        // server's keys for breaking grabs), and another client may be about to take the
+        // keyboard. The grabs are asked for again at this very pass; an answer still awaited
+        // may tell of the time before.
+        const bool leave = (event->response_type & 0x7F) == XCB_LEAVE_NOTIFY;
+        const xcb_window_t from = leave ? static_cast<const xcb_leave_notify_event_t*>(raw)->event
+                                        : static_cast<const xcb_focus_out_event_t*>(raw)->event;
+        if (from == window_ && window_) {
+            forgetConfirmation();
+            nextConfirm_ = Clock::time_point{};
+        }
         break;
     }
     case XCB_MAP_NOTIFY:

@@ -97,15 +97,14 @@ has_text "$WORK/breakable.png" $BREAK_LINE || fail "no warning that a key combin
 blank "$WORK/breakable.png" $KEYBOARD_LINE || fail "a keyboard notice while the saver holds the keyboard"
 pass "with grab:break_actions a protected saver warns on its screen"
 
-# With the prompt up and holding the keyboard, Ctrl+Alt+Keypad / breaks the grab without a word
-# to the saver, and another client takes the keyboard before the saver asks again: the saver
-# finds out, says so, and takes it back once that client lets go.
+# With the prompt up and holding the keyboard, Ctrl+Alt+Keypad / breaks the grab, and another
+# client takes the keyboard before the saver can ask again (the keys and its grab reach the
+# server together): the saver finds out, says so, and takes it back once that client lets go.
 two_moves 600 450 620 470
 wait_prompt || fail "no password prompt after a movement"
 wait_grabbed || true
 for attempt in 1 2 3 4 5; do
-  xdotool key ctrl+alt+KP_Divide
-  "$XPROBE" grab hold 4 keyboard >"$WORK/taker.log" 2>&1 &
+  "$XPROBE" grab break 4 >"$WORK/taker.log" 2>&1 &
   taker=$!
   PIDS+=("$taker")
   wait_until 'grep -q "^keyboard" "$WORK/taker.log"' 2 || true

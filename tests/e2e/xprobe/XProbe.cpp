@@ -6,21 +6,28 @@
 //   vantrel_xprobe grab hold SECONDS [keyboard]
 //                                     holds both grabs (or the keyboard's only) that long, and
 //                                     prints "key CODE" for every key pressed meanwhile
+//   vantrel_xprobe grab break SECONDS
+//                                     presses the keys that break grabs (Ctrl+Alt+Keypad /,
+//                                     through XTest) and takes the keyboard in the same go, before
+//                                     the client whose grab broke can ask again; then as hold
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vantrel_xprobe cursor | grab try | grab hold SECONDS [keyboard]\n");
+    std::fprintf(stderr, "usage: vantrel_xprobe cursor | grab try | grab hold SECONDS [keyboard] | grab break SECONDS\n");
     return 2;
 }
 
@@ -50,9 +57,22 @@ const char* outcome(int status)
     }
 }
 
-int grab(Display* display, bool keyboardOnly, double seconds)
+// The fake keys go out unflushed: the grab that follows flushes them with it, and the server
+// handles the keys' input before it reads the grab, with no other client's request between.
+void pressBreakingKeys(Display* display)
+{
+    const KeySym keys[] = {XK_Control_L, XK_Alt_L, XK_KP_Divide};
+    for (const KeySym key : keys)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+}
+
+int grab(Display* display, bool keyboardOnly, double seconds, bool breakFirst = false)
 {
     const Window root = DefaultRootWindow(display);
+    if (breakFirst)
+        pressBreakingKeys(display);
     const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     int pointer = GrabSuccess;
     if (!keyboardOnly)
@@ -101,6 +121,8 @@ int main(int argc, char** argv)
         result = grab(display, false, 0);
     else if (command == "grab" && argc >= 4 && std::string(argv[2]) == "hold")
         result = grab(display, argc >= 5 && std::string(argv[4]) == "keyboard", std::atof(argv[3]));
+    else if (command == "grab" && argc >= 4 && std::string(argv[2]) == "break")
+        result = grab(display, true, std::atof(argv[3]), true);
     else
         result = usage();
     XCloseDisplay(display);
