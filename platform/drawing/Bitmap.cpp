@@ -297,9 +297,12 @@ void Bitmap::copyFrom(const Bitmap& from, const Rect& source, Point to)
     if (tiles_) {
         // A large picture from another bitmap shows as it is, from its form: no copy each time.
         if (showsFromForm(from, w * h)) {
-            if (const auto form = forms_->formOf(from)) {
+            if (const auto form = forms_->formOf(from, tiles_->base())) {
+                // Beyond part of a picture lies more of it, not the rim.
+                const bool whole = sx == 0 && sy == 0 && w == from.width_ && h == from.height_;
                 tiles_->borrow({int(dx), int(dy), int(dx + w), int(dy + h)},
-                    form->pixels.get() + std::size_t(sy) * form->stride + std::size_t(sx), form->stride, form->pixels);
+                    form->pixels.get() + std::size_t(sy) * form->stride + std::size_t(sx), form->stride, form->pixels,
+                    whole ? form->rim : TileGrid::Rim{});
                 return;
             }
         }
@@ -346,7 +349,7 @@ bool Bitmap::showsFromForm(const Bitmap& from, std::int64_t pixels) const
 void Bitmap::prepareCopiesOf(const Bitmap& from)
 {
     if (showsFromForm(from, std::int64_t(from.width_) * from.height_))
-        forms_->formOf(from);
+        forms_->formOf(from, tiles_->base());
 }
 
 }

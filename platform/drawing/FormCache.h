@@ -2,6 +2,7 @@
 
 #include "platform/drawing/Color.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/drawing/TileGrid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,29 +20,36 @@ class Bitmap;
 // it keeps them in, and kept while the bitmap lives on undrawn. Forms are made until they take
 // the budget; a bitmap that finds no room gets none (it is copied as before), so pictures
 // that would not all fit never push each other out and are never made again and again.
+// Each form has a rim around the picture, in the surface's base at the time it is made: a
+// picture moved by up to that many pixels goes out together with what it uncovered, in one block.
 class FormCache {
 public:
     // Memory for `size` pixels, rows of size.width; null when there is none to give.
     using FormMemory = std::function<std::shared_ptr<Pixel>(Size)>;
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(16) << 20;
+    static constexpr int RimWidth = 4;
 
     struct Form {
-        std::shared_ptr<const Pixel> pixels; // rows of `stride`
+        std::shared_ptr<const Pixel> pixels; // the picture's first pixel; rows of `stride`
         std::size_t stride = 0;
+        TileGrid::Rim rim{};
     };
 
     explicit FormCache(FormMemory memory, std::size_t budgetBytes = DefaultBudgetBytes);
 
-    // The form of `bitmap` as it is now; none when there is no room or no memory for it.
-    std::optional<Form> formOf(const Bitmap& bitmap);
+    // The form of `bitmap` as it is now, a new one with a rim of `rimColour`; none when there is
+    // no room or no memory for it.
+    std::optional<Form> formOf(const Bitmap& bitmap, Pixel rimColour);
     std::size_t count() const { return entries_.size(); }
 
 private:
     struct Entry {
         std::weak_ptr<const void> content; // the bitmap's pixels as they were (Bitmap::contentToken)
-        Size size;
-        std::shared_ptr<Pixel> pixels;
+        Size size;                         // the picture's, without the rim
+        std::shared_ptr<Pixel> pixels;     // the picture's first pixel, inside the rim
+        Pixel rimColour;
     };
+    Form formFor(const Entry& entry) const;
     void forgetGone();
 
     FormMemory memory_;

@@ -158,7 +158,7 @@ void TileGrid::forEachPart(const Rect& area, const std::function<void(const Part
 {
     const Rect over = borrowed_ ? area.intersected(borrowed_->area) : Rect{};
     if (!over.isEmpty()) {
-        visit({over, borrowed_->at(over.left, over.top), borrowed_->stride});
+        visit({over, borrowed_->at(over.left, over.top), borrowed_->stride, borrowed_->rim});
         area.forEachPartOutside(over, [&](const Rect& rest) { forEachTilePart(rest, visit); });
         return;
     }
@@ -180,7 +180,7 @@ void TileGrid::forEachTilePart(const Rect& area, const std::function<void(const 
     });
 }
 
-void TileGrid::borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep)
+void TileGrid::borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep, Rim rim)
 {
     if (borrowed_) {
         // One area borrows at a time: what of the last one stays in view goes into tiles.
@@ -189,7 +189,7 @@ void TileGrid::borrow(const Rect& area, const Pixel* first, std::size_t stride, 
         borrowed_.reset();
     }
     if (!area.isEmpty())
-        borrowed_ = Borrowed{area, first, stride, std::move(keep)};
+        borrowed_ = Borrowed{area, first, stride, std::move(keep), rim.colour == base_ ? std::max(rim.width, 0) : 0};
 }
 
 void TileGrid::uncover(const Rect& area)
@@ -207,6 +207,7 @@ void TileGrid::uncover(const Rect& area)
         // A side cut off: the rest is still one rectangle of the same rows.
         b.first = b.at(rest.left, rest.top);
         b.area = rest;
+        b.rim = 0;
     } else {
         b.area.forEachPartOutside(area, [&](const Rect& part) { keepInTiles(part); });
         borrowed_.reset();

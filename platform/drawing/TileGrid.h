@@ -36,6 +36,16 @@ public:
         Rect area;
         const Pixel* pixels = nullptr; // null: all of the area is the base
         std::size_t stride = TileWidth;
+        // Borrowed pixels shown whole with a rim of the base in their memory (see Rim): around
+        // `area`, as far as this, wherever the borrowed area goes on, the rows hold the base.
+        int rim = 0;
+    };
+    // What borrowed pixels may have around them in their memory: `width` pixels of `colour` on
+    // every side. Where the colour is the base, a picture and the base about it can go out as
+    // one block.
+    struct Rim {
+        int width;
+        Pixel colour;
     };
 
     TileGrid(Size size, Pixel base, TileMemory memory = {});
@@ -56,9 +66,9 @@ public:
     std::size_t tileCount() const;
 
     // Shows rows of `stride` pixels from `first` in `area`, held by `keep`, which must leave
-    // them as they are for as long as it is held. What was borrowed before and stays in view
-    // is copied into tiles.
-    void borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep);
+    // them as they are for as long as it is held; `rim` is what lies around them there. What
+    // was borrowed before and stays in view is copied into tiles.
+    void borrow(const Rect& area, const Pixel* first, std::size_t stride, std::shared_ptr<const void> keep, Rim rim = {});
     // Where borrowed pixels show; empty when none do.
     Rect borrowedArea() const { return borrowed_ ? borrowed_->area : Rect{}; }
 
@@ -78,6 +88,7 @@ private:
         const Pixel* first;
         std::size_t stride;
         std::shared_ptr<const void> keep;
+        int rim; // of the base; none once a side is cut off (the memory beyond shows the picture)
         const Pixel* at(int x, int y) const
         {
             return first + std::size_t(y - area.top) * stride + std::size_t(x - area.left);

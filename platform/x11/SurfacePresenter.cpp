@@ -221,6 +221,27 @@ std::shared_ptr<Pixel> SurfacePresenter::Forms::make(const std::shared_ptr<Forms
     });
 }
 
+void SurfacePresenter::takeFillsIntoRim()
+{
+    // A picture moved a little leaves only the base about it, which its form has around it:
+    // the server then gets one put, as for the bare picture, and no fills to do. The window
+    // shows the same base there either way, so what it is known to show stays as it is.
+    if (fills_.empty() || puts_.size() != 1 || puts_.front().rim == 0)
+        return;
+    SharedPut& put = puts_.front();
+    const Rect reach{put.area.left - put.rim, put.area.top - put.rim, put.area.right + put.rim, put.area.bottom + put.rim};
+    Rect whole = put.area;
+    for (const Rect& f : fills_) {
+        if (f.intersected(reach) != f)
+            return;
+        whole = whole.united(f);
+    }
+    put.x = std::uint16_t(put.x - (put.area.left - whole.left));
+    put.y = std::uint16_t(put.y - (put.area.top - whole.top));
+    put.area = whole;
+    fills_.clear();
+}
+
 std::optional<SurfacePresenter::SharedPut> SurfacePresenter::sharedPutOf(const TileGrid::Part& part) const
 {
     if (pool_ && pool_->holds(part.pixels)) {
@@ -233,7 +254,7 @@ std::optional<SurfacePresenter::SharedPut> SurfacePresenter::sharedPutOf(const T
         const auto at = std::size_t(part.pixels - form->first);
         const auto width = std::size_t(form->size.width);
         return SharedPut{part.area, form->segment, 0, std::uint16_t(form->size.width),
-            std::uint16_t(form->size.height), std::uint16_t(at % width), std::uint16_t(at / width)};
+            std::uint16_t(form->size.height), std::uint16_t(at % width), std::uint16_t(at / width), part.rim};
     }
     return std::nullopt;
 }
@@ -272,6 +293,7 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
         const Bitmap& surface;
         bool grid;
         Pixel base = 0;
+        bool putAlready = false; // a put went out during the visit
     } at{surface, surface.isSparse()};
     surface.forEachPart(area, [this, &at](const TileGrid::Part& part) {
         const Bitmap& surface = at.surface;
@@ -298,13 +320,18 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
         }
         if (grid)
             shown(part.area);
-        if (converting_)
+        if (converting_) {
             converting_->put(gc_, part.pixels, part.stride, part.area);
-        else if (const auto put = sharedPutOf(part))
+            at.putAlready = true;
+        } else if (const auto put = sharedPutOf(part)) {
             puts_.push_back(*put);
-        else
+        } else {
             plainPut(part.pixels, part.stride, part.area);
+            at.putAlready = true;
+        }
     });
+    if (!at.putAlready)
+        takeFillsIntoRim();
     if (!fills_.empty())
         fill(fills_, at.base);
     // The surface may be drawn into again once the server has read the tiles' memory; a form is

@@ -65,7 +65,11 @@ private:
         std::uint32_t segment;
         std::uint32_t offset;
         std::uint16_t width, height, x, y;
+        int rim = 0; // of the base around `area` in the image (TileGrid::Part::rim)
     };
+    // Where the only put is of a picture with a rim of the base and every fill lies in the rim,
+    // the put grows over the fills, which go.
+    void takeFillsIntoRim();
     std::optional<SharedPut> sharedPutOf(const TileGrid::Part& part) const;
     // The cells of `area` show something else than the base now.
     void shown(const Rect& area);

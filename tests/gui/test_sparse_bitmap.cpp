@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -155,6 +156,36 @@ TEST_P(SparseBitmapDrawing, DrawsAsAPlainBitmapDoes)
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutForms, SparseBitmapDrawing, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Forms" : "TilesOnly"; });
 
+// Whether `area` shows a picture from its form, with a rim of the base in the form's memory
+// that reaches over all of the rest of `area`, which shows only the base: one block to put.
+::testing::AssertionResult oneBlock(const Bitmap& surface, const Rect& area)
+{
+    std::optional<TileGrid::Part> picture;
+    bool onlyBase = true;
+    surface.forEachPart(area, [&](const TileGrid::Part& part) {
+        if (!picture)
+            picture = part;
+        else
+            onlyBase = onlyBase && !part.pixels;
+    });
+    if (!picture || !picture->pixels || !onlyBase)
+        return ::testing::AssertionFailure() << "not a picture on the base alone";
+    const int rim = picture->rim;
+    const Rect reach{picture->area.left - rim, picture->area.top - rim, picture->area.right + rim, picture->area.bottom + rim};
+    if (area.intersected(reach) != area)
+        return ::testing::AssertionFailure() << "a rim of " << rim << " does not reach over the area";
+    const Pixel base = surface.tiles()->base();
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const Pixel p = picture->pixels[std::ptrdiff_t(y - picture->area.top) * std::ptrdiff_t(picture->stride)
+                + (x - picture->area.left)];
+            if (!picture->area.contains({x, y}) && p != base)
+                return ::testing::AssertionFailure() << "the rim is not the base at " << x << ", " << y;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A sprite moving about on a sparse surface, its margin put back in the base each step, holds
 // only the tiles under it: memory follows what is drawn, not the size of the surface. With
 // forms, the picture is resolved once and shown from its form at every step, and the margin
@@ -190,6 +221,9 @@ TEST_P(SparseBitmapDrawing, TilesFollowAMovingSprite)
             dc.fillRect({sprite.right - 2, y + 2, sprite.right, sprite.bottom - 2}, back);
             dc.bitBlt(x + 2, y + 2, 400, 250, source, 0, 0);
             ASSERT_LE(surface.tiles()->tileCount(), GetParam() ? 0u : 9u) << move.dx << ", " << move.dy << " step " << step;
+            if (GetParam()) {
+                ASSERT_TRUE(oneBlock(surface, sprite)) << move.dx << ", " << move.dy << " step " << step;
+            }
         }
         EXPECT_EQ(surface.pixel(x + 1, y + 1), navy);
         EXPECT_EQ(surface.pixel(x + 2, y + 2), image.pixel(0, 0));
@@ -205,6 +239,41 @@ TEST_P(SparseBitmapDrawing, TilesFollowAMovingSprite)
     EXPECT_EQ(surface.pixel(100, 100), pixelOf(1, 1, 1)) << "a picture drawn on gets a new form";
     EXPECT_EQ(forms.made, 2);
     EXPECT_EQ(*forms.gone, 1) << "the old one went, nothing showing it";
+}
+
+// A picture's rim counts only while all of the picture shows, on the base the rim has.
+TEST(SparseBitmap, ShowsAPicturesRimOnlyWhereItIsTheBase)
+{
+    FormCount forms;
+    Bitmap surface = Bitmap::sparse(Wide, High, navy, {}, forms.memory());
+    Bitmap picture(100, 60, pixelOf(250, 200, 10));
+    DeviceContext dc = DeviceContext::memory(), source = DeviceContext::memory();
+    dc.selectBitmap(&surface);
+    source.selectBitmap(&picture);
+    const Brush back = Brush::solid(rgb(0, 0, 128));
+    const auto rimAt = [&](const Rect& area) {
+        int rim = -1;
+        surface.forEachPart(area, [&](const TileGrid::Part& part) {
+            if (rim < 0)
+                rim = part.rim;
+        });
+        return rim;
+    };
+
+    dc.bitBlt(50, 40, 100, 60, source, 0, 0);
+    EXPECT_TRUE(oneBlock(surface, {48, 38, 152, 102}));
+    EXPECT_EQ(rimAt({50, 40, 150, 100}), FormCache::RimWidth);
+
+    dc.fillRect({50, 40, 150, 42}, back);
+    EXPECT_EQ(rimAt({50, 42, 150, 100}), 0) << "a side cut off: above the rest lies more of the picture";
+
+    dc.bitBlt(50, 40, 100, 50, source, 0, 10);
+    EXPECT_EQ(rimAt({50, 40, 150, 90}), 0) << "part of the picture: more of it lies about that part";
+
+    dc.fillRect({0, 0, Wide, High}, Brush::solid(rgb(0, 0, 0)));
+    dc.bitBlt(50, 40, 100, 60, source, 0, 0);
+    EXPECT_EQ(rimAt({50, 40, 150, 100}), 0) << "its form's rim is navy, the base black now";
+    EXPECT_EQ(forms.made, 1) << "the form is not made again for another base";
 }
 
 // A picture made ready is resolved into its form then, once; its copies make none. Only a
@@ -253,29 +322,40 @@ TEST(SparseBitmap, TakesItsTilesFromTheGivenMemory)
 }
 
 // Forms are made once per picture while there is room, never push each other out, and go with
-// the picture they were made from.
+// the picture they were made from. Each has a rim of the colour asked for around the picture.
 TEST(FormCache, MakesEachFormOnceWhileThereIsRoomAndLetsItGoWithItsPicture)
 {
     FormCount count;
-    constexpr std::size_t Room = 2 * 100 * 100 * sizeof(Pixel);
+    constexpr std::size_t Side = 100 + 2 * FormCache::RimWidth;
+    constexpr std::size_t Room = 2 * Side * Side * sizeof(Pixel);
     FormCache cache(count.memory(), Room);
     auto first = std::make_unique<Bitmap>(100, 100, pixelOf(1, 0, 0));
     Bitmap second(100, 100, pixelOf(2, 0, 0)), third(100, 100, pixelOf(3, 0, 0));
 
-    const auto a = cache.formOf(*first);
+    const auto a = cache.formOf(*first, navy);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->pixels.get()[0], pixelOf(1, 0, 0));
-    EXPECT_EQ(cache.formOf(*first)->pixels, a->pixels) << "asked again, the same form";
+    EXPECT_EQ(a->stride, Side);
+    EXPECT_EQ(a->rim.width, FormCache::RimWidth);
+    EXPECT_EQ(a->rim.colour, navy);
+    // All round: the first and last pixels of the memory, and beside the picture's corners.
+    const auto at = [&](int x, int y) { return a->pixels.get()[std::ptrdiff_t(y) * std::ptrdiff_t(Side) + x]; };
+    constexpr int Rim = FormCache::RimWidth;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-Rim, -Rim}, {-1, 0}, {100, 0}, {99, -1}, {0, 100},
+             {100 + Rim - 1, 99}, {100 + Rim - 1, 100 + Rim - 1}})
+        EXPECT_EQ(at(x, y), navy) << x << ", " << y;
+    EXPECT_EQ(at(99, 99), pixelOf(1, 0, 0));
+    EXPECT_EQ(cache.formOf(*first, navy)->pixels, a->pixels) << "asked again, the same form";
     const Bitmap copy = *first;
-    EXPECT_EQ(cache.formOf(copy)->pixels, a->pixels) << "a copy has the same pixels, so the same form";
-    ASSERT_TRUE(cache.formOf(second));
-    EXPECT_FALSE(cache.formOf(third)) << "no room: the third is copied as before";
+    EXPECT_EQ(cache.formOf(copy, navy)->pixels, a->pixels) << "a copy has the same pixels, so the same form";
+    ASSERT_TRUE(cache.formOf(second, navy));
+    EXPECT_FALSE(cache.formOf(third, navy)) << "no room: the third is copied as before";
     EXPECT_EQ(count.made, 2);
 
     first.reset();
-    EXPECT_FALSE(cache.formOf(third)) << "the copy still has the first one's pixels";
+    EXPECT_FALSE(cache.formOf(third, navy)) << "the copy still has the first one's pixels";
     second.fill({0, 0, 1, 1}, pixelOf(9, 9, 9));
-    const auto b = cache.formOf(third);
+    const auto b = cache.formOf(third, navy);
     ASSERT_TRUE(b) << "the second was drawn on: its form went, and made room";
     EXPECT_EQ(b->pixels.get()[0], pixelOf(3, 0, 0));
     EXPECT_EQ(count.made, 3);
