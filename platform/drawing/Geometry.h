@@ -41,6 +41,8 @@ struct Rect {
         return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
     Rect translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    // Grown by `d` on every side.
+    Rect inflated(int d) const { return {left - d, top - d, right + d, bottom + d}; }
     // Calls `f` with each part of this rectangle outside `hole`: none to four, the bands above
     // and below the hole first, then the sides.
     template <typename F> void forEachPartOutside(const Rect& hole, F f) const

@@ -63,6 +63,7 @@ bool TileGrid::make(Tile& tile)
     tile.pixels = memory_ ? memory_() : std::shared_ptr<Pixel>(new Pixel[TilePixels], std::default_delete<Pixel[]>());
     if (!tile.pixels)
         return false;
+    ++made_;
     std::fill(tile.pixels.get(), tile.pixels.get() + TilePixels, base_);
     return true;
 }
@@ -84,10 +85,13 @@ void TileGrid::fill(const Rect& area, Pixel p)
         base_ = p;
         for (Tile& tile : tiles_)
             tile = {};
+        made_ = 0;
         borrowed_.reset();
         return;
     }
     uncover(area);
+    if (p == base_ && made_ == 0)
+        return; // the base shows there already, and no tile has ink to lose
     cells(area, [&](int column, int row, const Rect& part) {
         Tile& tile = tileAt(column, row);
         const Rect cell = cellRect(column, row);
@@ -97,6 +101,7 @@ void TileGrid::fill(const Rect& area, Pixel p)
             tile.ink = without(tile.ink, part);
             if (tile.ink.isEmpty()) {
                 tile = {};
+                --made_;
                 return;
             }
         } else {
@@ -156,13 +161,20 @@ bool TileGrid::writeTiles(const Rect& area, const std::function<void(const Rect&
 
 void TileGrid::forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const
 {
-    const Rect over = borrowed_ ? area.intersected(borrowed_->area) : Rect{};
-    if (!over.isEmpty()) {
-        visit({over, borrowed_->at(over.left, over.top), borrowed_->stride, borrowed_->rim});
-        area.forEachPartOutside(over, [&](const Rect& rest) { forEachTilePart(rest, visit); });
+    if (const std::optional<Part> borrowed = borrowedPart(area)) {
+        visit(*borrowed);
+        area.forEachPartOutside(borrowed->area, [&](const Rect& rest) { forEachTilePart(rest, visit); });
         return;
     }
     forEachTilePart(area, visit);
+}
+
+std::optional<TileGrid::Part> TileGrid::borrowedPart(const Rect& area) const
+{
+    const Rect over = borrowed_ ? area.intersected(borrowed_->area) : Rect{};
+    if (over.isEmpty())
+        return std::nullopt;
+    return Part{over, borrowed_->at(over.left, over.top), borrowed_->stride, borrowed_->rim};
 }
 
 void TileGrid::forEachTilePart(const Rect& area, const std::function<void(const Part&)>& visit) const
@@ -221,11 +233,6 @@ void TileGrid::keepInTiles(const Rect& part)
         for (int y = piece.top; y < piece.bottom; ++y)
             std::memcpy(to + std::size_t(y - piece.top) * stride, b.at(piece.left, y), std::size_t(piece.width()) * sizeof(Pixel));
     });
-}
-
-std::size_t TileGrid::tileCount() const
-{
-    return std::size_t(std::count_if(tiles_.begin(), tiles_.end(), [](const Tile& t) { return t.pixels != nullptr; }));
 }
 
 }

@@ -63,7 +63,9 @@ public:
     // The parts that cover `area`: the borrowed pixels' share of it first, then the rest row of
     // tiles by row of tiles.
     void forEachPart(const Rect& area, const std::function<void(const Part&)>& visit) const;
-    std::size_t tileCount() const;
+    // The borrowed pixels' share of `area`; none where they show nowhere in it.
+    std::optional<Part> borrowedPart(const Rect& area) const;
+    std::size_t tileCount() const { return made_; }
 
     // Shows rows of `stride` pixels from `first` in `area`, held by `keep`, which must leave
     // them as they are for as long as it is held; `rim` is what lies around them there. What
@@ -111,6 +113,7 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<Tile> tiles_;
+    std::size_t made_ = 0; // tiles with pixels
     std::optional<Borrowed> borrowed_;
 };
 

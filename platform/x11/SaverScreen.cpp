@@ -29,10 +29,11 @@ SaverScreen* current = nullptr;
 constexpr auto EagerRetry = std::chrono::milliseconds(1500);
 constexpr auto PatientRetry = std::chrono::milliseconds(500);
 // A grab that ends tells its holder only by the focus or the pointer leaving its window, which
-// the saver's window hears of and asks again at once (see handle). Where the server says nothing
-// (the keyboard's focus was the window itself) the grab is asked for again this often: each
-// confirmation costs the server a grab's worth of work, so it is not done every frame.
-constexpr auto ConfirmEvery = std::chrono::milliseconds(1000);
+// the saver's window hears of and asks again at once (see handle). The server says nothing where
+// the focus or the pointer was in the window itself, whose input then still comes to it, until
+// another client grabs and they leave it. So asking again now and then is only a safety net:
+// each time costs the server two grabs' worth of work and a wake.
+constexpr auto ConfirmEvery = std::chrono::seconds(5);
 
 xcb_connection_t* connect()
 {

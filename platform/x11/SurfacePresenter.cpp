@@ -229,7 +229,7 @@ void SurfacePresenter::takeFillsIntoRim()
     if (fills_.empty() || puts_.size() != 1 || puts_.front().rim == 0)
         return;
     SharedPut& put = puts_.front();
-    const Rect reach{put.area.left - put.rim, put.area.top - put.rim, put.area.right + put.rim, put.area.bottom + put.rim};
+    const Rect reach = put.area.inflated(put.rim);
     Rect whole = put.area;
     for (const Rect& f : fills_) {
         if (f.intersected(reach) != f)
@@ -286,26 +286,65 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
     const Rect area = dirty.intersected(surface.rect());
     fills_.clear();
     puts_.clear();
+    if (!pictureAlone(surface, area) && !visitParts(surface, area))
+        takeFillsIntoRim();
+    if (!fills_.empty())
+        fill(fills_, surface.tiles()->base()); // only a sparse surface has parts of the base
+    // The surface may be drawn into again once the server has read the tiles' memory; a form is
+    // never drawn into, so puts from forms alone need no word of their reading.
+    const bool fromTiles =
+        pool_ && std::any_of(puts_.begin(), puts_.end(), [this](const SharedPut& put) { return put.segment == pool_->segment; });
+    for (std::size_t i = 0; i < puts_.size(); ++i) {
+        const SharedPut& put = puts_[i];
+        // Only the last put asks for word of its reading: the server reads them in order.
+        const bool last = fromTiles && i + 1 == puts_.size();
+        xcb_shm_put_image(connection_, window_, gc_, put.width, put.height, put.x, put.y, std::uint16_t(put.area.width()),
+            std::uint16_t(put.area.height()), std::int16_t(put.area.left), std::int16_t(put.area.top), depth_,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, last, put.segment, put.offset);
+        if (last)
+            ++unread_;
+    }
+    xcb_flush(connection_);
+}
+
+bool SurfacePresenter::pictureAlone(const Bitmap& surface, const Rect& area)
+{
+    // A moving sprite's steady frame: a picture from its form on a surface with no tile, the
+    // rim reaching over the rest of the area. One put shows it all; the cells need no walk.
+    const TileGrid* grid = surface.tiles();
+    if (converting_ || !grid || grid->tileCount() != 0)
+        return false;
+    const std::optional<TileGrid::Part> picture = grid->borrowedPart(area);
+    const std::optional<SharedPut> put = picture ? sharedPutOf(*picture) : std::nullopt;
+    if (!put || put->rim == 0 || area.intersected(put->area.inflated(put->rim)) != area)
+        return false;
+    shown(area);
+    puts_.push_back(*put);
+    fills_.push_back(area);
+    takeFillsIntoRim();
+    return true;
+}
+
+bool SurfacePresenter::visitParts(const Bitmap& surface, const Rect& area)
+{
     const int cellWidth = TileGrid::TileWidth, cellHeight = TileGrid::TileHeight;
     // What the visit needs, behind one reference: the visit stays small enough for the function
     // wrapper to hold without allocating, frame after frame.
     struct {
         const Bitmap& surface;
         bool grid;
-        Pixel base = 0;
         bool putAlready = false; // a put went out during the visit
     } at{surface, surface.isSparse()};
     surface.forEachPart(area, [this, &at](const TileGrid::Part& part) {
         const Bitmap& surface = at.surface;
         const bool grid = at.grid;
-        Pixel& base = at.base;
         if (!part.pixels) {
             // A part of the base lies in one cell.
             const std::size_t cell = grid
                 ? std::size_t(part.area.top / cellHeight) * std::size_t(columns_) + std::size_t(part.area.left / cellWidth)
                 : 0;
             const bool known = grid && cell < clear_.size();
-            base = surface.tiles()->base();
+            const Pixel base = surface.tiles()->base();
             // What the window already shows needs no fill.
             if (known && clear_[cell] && clearColour_ == base)
                 return;
@@ -330,25 +369,7 @@ void SurfacePresenter::present(const Bitmap& surface, const Rect& dirty)
             at.putAlready = true;
         }
     });
-    if (!at.putAlready)
-        takeFillsIntoRim();
-    if (!fills_.empty())
-        fill(fills_, at.base);
-    // The surface may be drawn into again once the server has read the tiles' memory; a form is
-    // never drawn into, so puts from forms alone need no word of their reading.
-    const bool fromTiles =
-        pool_ && std::any_of(puts_.begin(), puts_.end(), [this](const SharedPut& put) { return put.segment == pool_->segment; });
-    for (std::size_t i = 0; i < puts_.size(); ++i) {
-        const SharedPut& put = puts_[i];
-        // Only the last put asks for word of its reading: the server reads them in order.
-        const bool last = fromTiles && i + 1 == puts_.size();
-        xcb_shm_put_image(connection_, window_, gc_, put.width, put.height, put.x, put.y, std::uint16_t(put.area.width()),
-            std::uint16_t(put.area.height()), std::int16_t(put.area.left), std::int16_t(put.area.top), depth_,
-            XCB_IMAGE_FORMAT_Z_PIXMAP, last, put.segment, put.offset);
-        if (last)
-            ++unread_;
-    }
-    xcb_flush(connection_);
+    return at.putAlready;
 }
 
 void SurfacePresenter::fill(const std::vector<Rect>& rects, Pixel colour)

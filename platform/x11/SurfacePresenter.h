@@ -67,6 +67,11 @@ private:
         std::uint16_t width, height, x, y;
         int rim = 0; // of the base around `area` in the image (TileGrid::Part::rim)
     };
+    // Collects the puts and fills of `area` for the steady frame of a moving sprite; false,
+    // collecting nothing, for any other.
+    bool pictureAlone(const Bitmap& surface, const Rect& area);
+    // Collects the puts and fills of `area` part by part; true when some went out already.
+    bool visitParts(const Bitmap& surface, const Rect& area);
     // Where the only put is of a picture with a rim of the base and every fill lies in the rim,
     // the put grows over the fills, which go.
     void takeFillsIntoRim();
