@@ -2,6 +2,10 @@
 
 namespace vantrel {
 
+// A frame copied whole onto the window's surface shows from its form, whose rim is the margin:
+// frame and margin then go to the screen as all of the form, in one put.
+static_assert(AnimationTick::Margin == platform::FormCache::RimWidth);
+
 using platform::Point;
 using platform::Rect;
 using platform::Size;

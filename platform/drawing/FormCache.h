@@ -22,12 +22,14 @@ class Bitmap;
 // that would not all fit never push each other out and are never made again and again.
 // Each form has a rim around the picture, in the surface's base at the time it is made: a
 // picture moved by up to that many pixels goes out together with what it uncovered, in one block.
+// Where that block is all of the form, the X server copies it fastest (whole rows): the rim is
+// as wide as the saver's margin about its sprite.
 class FormCache {
 public:
     // Memory for `size` pixels, rows of size.width; null when there is none to give.
     using FormMemory = std::function<std::shared_ptr<Pixel>(Size)>;
     static constexpr std::size_t DefaultBudgetBytes = std::size_t(16) << 20;
-    static constexpr int RimWidth = 4;
+    static constexpr int RimWidth = 2;
 
     struct Form {
         std::shared_ptr<const Pixel> pixels; // the picture's first pixel; rows of `stride`
