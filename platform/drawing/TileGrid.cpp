@@ -201,7 +201,7 @@ void TileGrid::borrow(const Rect& area, const Pixel* first, std::size_t stride, 
         borrowed_.reset();
     }
     if (!area.isEmpty())
-        borrowed_ = Borrowed{area, first, stride, std::move(keep), rim.colour == base_ ? std::max(rim.width, 0) : 0};
+        borrowed_ = Borrowed{area, first, stride, std::move(keep), rim.colour == base_ ? rim.width : 0};
 }
 
 void TileGrid::uncover(const Rect& area)

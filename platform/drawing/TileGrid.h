@@ -36,8 +36,8 @@ public:
         Rect area;
         const Pixel* pixels = nullptr; // null: all of the area is the base
         std::size_t stride = TileWidth;
-        // Borrowed pixels shown whole with a rim of the base in their memory (see Rim): around
-        // `area`, as far as this, wherever the borrowed area goes on, the rows hold the base.
+        // For borrowed pixels shown whole with a rim of the base (see Rim): how far beyond
+        // `area` their rows hold the base, on every side where the borrowed area ends there.
         int rim = 0;
     };
     // What borrowed pixels may have around them in their memory: `width` pixels of `colour` on

@@ -236,9 +236,7 @@ void SurfacePresenter::takeFillsIntoRim()
             return;
         whole = whole.united(f);
     }
-    put.x = std::uint16_t(put.x - (put.area.left - whole.left));
-    put.y = std::uint16_t(put.y - (put.area.top - whole.top));
-    put.area = whole;
+    put.growTo(whole);
     fills_.clear();
 }
 
@@ -320,8 +318,7 @@ bool SurfacePresenter::pictureAlone(const Bitmap& surface, const Rect& area)
         return false;
     shown(area);
     puts_.push_back(*put);
-    fills_.push_back(area);
-    takeFillsIntoRim();
+    puts_.back().growTo(area);
     return true;
 }
 

@@ -66,6 +66,13 @@ private:
         std::uint32_t offset;
         std::uint16_t width, height, x, y;
         int rim = 0; // of the base around `area` in the image (TileGrid::Part::rim)
+        // Puts `to` instead, which lies within the rim.
+        void growTo(const Rect& to)
+        {
+            x = std::uint16_t(x - (area.left - to.left));
+            y = std::uint16_t(y - (area.top - to.top));
+            area = to;
+        }
     };
     // Collects the puts and fills of `area` for the steady frame of a moving sprite; false,
     // collecting nothing, for any other.
