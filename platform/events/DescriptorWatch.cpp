@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 
 #include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +29,21 @@ std::vector<DescriptorWatch*>& watches()
 
 std::uint64_t nextSerial = 1;
 
+// The descriptors waitAny waits on, registered with the kernel once instead of on every wait:
+// a wait then costs the kernel no round of its own over each descriptor. Made anew whenever the
+// watches change, so no registration outlives the watch it was for.
+struct WaitSet {
+    bool stale = true;
+    int epoll = -1;
+    std::vector<pollfd> polled; // the same descriptors, for a poll where no epoll could be made
+};
+
+WaitSet& waitSet()
+{
+    static WaitSet set;
+    return set;
+}
+
 }
 
 DescriptorWatch::DescriptorWatch(int descriptor, std::function<void()> onReadable)
@@ -34,12 +51,14 @@ DescriptorWatch::DescriptorWatch(int descriptor, std::function<void()> onReadabl
       onReadable_(std::make_shared<std::function<void()>>(std::move(onReadable))), notifier_(std::make_unique<Notifier>())
 {
     watches().push_back(this);
+    waitSet().stale = true;
     makeNotifier();
 }
 
 DescriptorWatch::~DescriptorWatch()
 {
     std::erase(watches(), this);
+    waitSet().stale = true;
     QSocketNotifier* notifier = notifier_->notifier;
     if (!notifier)
         return;
@@ -61,6 +80,8 @@ void DescriptorWatch::makeNotifier()
 
 void DescriptorWatch::setEnabled(bool enabled)
 {
+    if (enabled != enabled_)
+        waitSet().stale = true;
     enabled_ = enabled;
     if (notifier_->notifier)
         notifier_->notifier->setEnabled(enabled);
@@ -72,29 +93,58 @@ void DescriptorWatch::joinToolkit()
         watch->makeNotifier();
 }
 
-bool DescriptorWatch::waitAny(std::optional<std::uint32_t> timeoutMs)
+void DescriptorWatch::renewWaitSet()
 {
-    // Kept from call to call: a steady loop waits without allocating.
-    static std::vector<pollfd> polled;
-    static std::vector<std::uint64_t> serials;
-    polled.clear();
-    serials.clear();
+    WaitSet& set = waitSet();
+    set.stale = false;
+    if (set.epoll >= 0)
+        ::close(set.epoll);
+    set.epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    set.polled.clear();
     for (const DescriptorWatch* watch : watches()) {
-        if (watch->enabled_) {
-            polled.push_back({watch->descriptor_, POLLIN, 0});
-            serials.push_back(watch->serial_);
+        const bool known = std::any_of(set.polled.begin(), set.polled.end(), [&](const pollfd& p) { return p.fd == watch->descriptor_; });
+        if (!watch->enabled_ || known)
+            continue; // two watches of one descriptor share its registration
+        set.polled.push_back({watch->descriptor_, POLLIN, 0});
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = watch->descriptor_;
+        if (set.epoll >= 0 && ::epoll_ctl(set.epoll, EPOLL_CTL_ADD, watch->descriptor_, &event) != 0) {
+            ::close(set.epoll); // a descriptor epoll cannot wait on: poll them all
+            set.epoll = -1;
         }
     }
-    if (polled.empty() && !timeoutMs)
+}
+
+bool DescriptorWatch::waitAny(std::optional<std::uint32_t> timeoutMs)
+{
+    WaitSet& set = waitSet();
+    if (set.stale)
+        renewWaitSet();
+    if (set.polled.empty() && !timeoutMs)
         return false;
     const int timeout = timeoutMs ? int(std::min<std::uint32_t>(*timeoutMs, 1u << 30)) : -1;
-    if (::poll(polled.data(), nfds_t(polled.size()), timeout) <= 0)
+    // Kept from call to call: a steady loop waits without allocating.
+    static std::vector<int> ready;
+    ready.clear();
+    if (set.epoll >= 0) {
+        epoll_event events[8]; // more ready at once are heard on the next wait
+        const int count = ::epoll_wait(set.epoll, events, 8, timeout);
+        for (int i = 0; i < count; ++i)
+            ready.push_back(events[i].data.fd);
+    } else if (::poll(set.polled.data(), nfds_t(set.polled.size()), timeout) > 0) {
+        for (const pollfd& p : set.polled) {
+            if (p.revents & (POLLIN | POLLHUP | POLLERR))
+                ready.push_back(p.fd);
+        }
+    }
+    if (ready.empty())
         return false; // the time is up, or a signal came (its note is a watch of its own)
     // A call may run a loop of its own that waits here again: take the readable ones first.
     std::vector<std::uint64_t> readable;
-    for (std::size_t i = 0; i < polled.size(); ++i) {
-        if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
-            readable.push_back(serials[i]);
+    for (const DescriptorWatch* watch : watches()) {
+        if (watch->enabled_ && std::find(ready.begin(), ready.end(), watch->descriptor_) != ready.end())
+            readable.push_back(watch->serial_);
     }
     bool called = false;
     for (const std::uint64_t serial : readable) {

@@ -33,6 +33,7 @@ public:
 private:
     struct Notifier;
     void makeNotifier();
+    static void renewWaitSet();
 
     int descriptor_;
     bool enabled_ = true;

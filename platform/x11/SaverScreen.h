@@ -3,6 +3,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/input/ScreenInput.h"
+#include "platform/system/MonotonicClock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -120,7 +121,7 @@ private:
     std::vector<Rect> monitors_;
     std::uint8_t randrEvent_ = 0;
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = MonotonicClock;
     bool keyboardGrabbed_ = false;
     bool pointerGrabbed_ = false;
     bool keyboardElsewhere_ = false;

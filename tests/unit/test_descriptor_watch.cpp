@@ -76,6 +76,36 @@ TEST(DescriptorWatch, AWatchEndedDuringAnothersCallIsNotCalledAndOneMayEndItself
     EXPECT_EQ(secondCalls, 0);
 }
 
+TEST(DescriptorWatch, WatchesMadeBetweenWaitsAreHeardAndTwoOfOneDescriptorBothCalled)
+{
+    Pipe first, second;
+    int firstCalls = 0, secondCalls = 0, otherCalls = 0;
+    auto a = std::make_unique<DescriptorWatch>(first.ends[0], [&] { ++firstCalls; });
+    EXPECT_FALSE(DescriptorWatch::waitAny(0));
+
+    // Made after a wait: the next wait hears it.
+    DescriptorWatch b(second.ends[0], [&] {
+        ++secondCalls;
+        second.drain();
+    });
+    second.say();
+    EXPECT_TRUE(DescriptorWatch::waitAny(5000));
+    EXPECT_EQ(secondCalls, 1);
+
+    // A second watch of the same descriptor: each is called; one ended, the other still is.
+    DescriptorWatch c(first.ends[0], [&] { ++otherCalls; });
+    first.say();
+    EXPECT_TRUE(DescriptorWatch::waitAny(5000));
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(otherCalls, 1);
+    a.reset();
+    EXPECT_TRUE(DescriptorWatch::waitAny(5000));
+    EXPECT_EQ(otherCalls, 2);
+    first.drain();
+    EXPECT_FALSE(DescriptorWatch::waitAny(0));
+    EXPECT_EQ(secondCalls, 1);
+}
+
 TEST(DescriptorWatch, WithNothingToWaitOnAndNoLimitWaitingReturnsAtOnce)
 {
     EXPECT_FALSE(DescriptorWatch::waitAny(std::nullopt));

@@ -83,17 +83,16 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
         // Nothing of the toolkit shows: the program's own descriptors are all there is to wait
         // on, and a frame costs the toolkit nothing. Its chores (objects it deletes later, its
         // timers) get a turn now and then, in a wake the loop has anyway.
-        if (wake_.isActive())
-            wake_.stop();
+        stopWake();
         const auto longest = std::uint32_t(duration_cast<milliseconds>(ToolkitChoresPeriod).count());
         DescriptorWatch::waitAny(wait ? std::min(waitMs.value_or(longest), longest) : 0);
-        if (steady_clock::now() - lastToolkitPump_ >= ToolkitChoresPeriod)
+        if (MonotonicClock::now() - lastToolkitPump_ >= ToolkitChoresPeriod)
             pumpToolkit(false);
     } else {
         if (wait && waitMs)
             wakeIn(*waitMs);
         else if (wait)
-            wake_.stop(); // nothing is due: only input wakes the loop
+            stopWake(); // nothing is due: only input wakes the loop
         pumpToolkit(wait);
     }
     // Whatever handles the next message may draw: what was presented must have been shown.
@@ -106,7 +105,7 @@ void Gui::pump(bool wait, std::optional<std::uint32_t> waitMs)
 void Gui::pumpToolkit(bool wait)
 {
     QCoreApplication::processEvents(wait ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
-    lastToolkitPump_ = std::chrono::steady_clock::now();
+    lastToolkitPump_ = MonotonicClock::now();
 }
 
 bool Gui::toolkitIdle() const
@@ -124,12 +123,21 @@ bool Gui::toolkitIdle() const
 void Gui::wakeIn(std::uint32_t ms)
 {
     using namespace std::chrono;
-    const auto due = steady_clock::now() + milliseconds(ms);
+    const auto due = MonotonicClock::now() + milliseconds(ms);
     const auto off = due > nextWake_ ? due - nextWake_ : nextWake_ - due;
-    if (wake_.isActive() && wake_.interval() == int(ms) && off < milliseconds(1))
+    if (wakeArmed_ && wake_.interval() == int(ms) && off < milliseconds(1))
         return;
     wake_.start(int(ms));
+    wakeArmed_ = true;
     nextWake_ = due;
+}
+
+void Gui::stopWake()
+{
+    if (!wakeArmed_)
+        return;
+    wake_.stop();
+    wakeArmed_ = false;
 }
 
 void Gui::present()

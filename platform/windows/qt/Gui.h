@@ -3,6 +3,7 @@
 // The GUI toolkit behind the layer. Private to platform/.
 
 #include "platform/events/EventLoop.h"
+#include "platform/system/MonotonicClock.h"
 
 #include <QObject>
 #include <QTimer>
@@ -34,6 +35,7 @@ private:
     // Wakes the loop `ms` from now. The timer keeps its period, so a loop that waits one period
     // at a time, as a steady animation does, never arms it again.
     void wakeIn(std::uint32_t ms);
+    void stopWake();
     // Whether the toolkit has nothing to show, so that the loop may wait on the program's own
     // descriptors alone.
     bool toolkitIdle() const;
@@ -41,9 +43,10 @@ private:
     static constexpr std::chrono::milliseconds ToolkitChoresPeriod{1000};
     ToolkitWindows* toolkitWindows_;
     QTimer wake_;
-    std::chrono::steady_clock::time_point nextWake_;
+    bool wakeArmed_ = false; // the timer's own state, kept here: asking the toolkit costs a frame its code
+    MonotonicClock::time_point nextWake_;
     std::vector<Window*> windows_;
-    std::chrono::steady_clock::time_point lastToolkitPump_;
+    MonotonicClock::time_point lastToolkitPump_;
 };
 
 }
