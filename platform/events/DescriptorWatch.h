@@ -27,7 +27,8 @@ public:
     static void joinToolkit();
     // Waits until an enabled watch's descriptor is readable, `timeoutMs` at most (no value: no
     // limit), and calls each readable one; whether any was. Returns at once with nothing to wait
-    // for and no limit.
+    // for and no limit. The descriptors are handed to the kernel once, when the watches change,
+    // not on every wait.
     static bool waitAny(std::optional<std::uint32_t> timeoutMs);
 
 private:
