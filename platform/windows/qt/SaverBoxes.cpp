@@ -74,13 +74,13 @@ Rect SaverBoxes::area()
     return area;
 }
 
-bool SaverBoxes::stale() const { return stale_ || steady_clock::now() >= nextRefresh_; }
+bool SaverBoxes::stale() const { return stale_ || MonotonicClock::now() >= nextRefresh_; }
 
 void SaverBoxes::refresh()
 {
     images_.clear();
     stale_ = false;
-    nextRefresh_ = steady_clock::now() + boxRefresh();
+    nextRefresh_ = MonotonicClock::now() + boxRefresh();
 }
 
 void SaverBoxes::drawInto(Bitmap& into, Point origin, const Rect& area)

@@ -4,6 +4,7 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/system/MonotonicClock.h"
 
 #include <QImage>
 #include <Qt>
@@ -45,7 +46,7 @@ public:
 private:
     std::map<const QWidget*, QImage> images_;
     bool stale_ = true;
-    std::chrono::steady_clock::time_point nextRefresh_;
+    MonotonicClock::time_point nextRefresh_;
     Qt::MouseButtons buttons_;
 };
 

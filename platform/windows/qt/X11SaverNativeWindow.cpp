@@ -82,7 +82,8 @@ void X11SaverNativeWindow::present(const Rect& dirty)
     if (!visible_)
         return;
     const Rect boxes = SaverBoxes::area();
-    const bool boxesChanged = boxes_.stale() || boxes != shownBoxes_;
+    // Asked only while boxes show: the saver's own frames need no look at the boxes' clock.
+    const bool boxesChanged = !boxes.isEmpty() && (boxes_.stale() || boxes != shownBoxes_);
     Rect area = dirty;
     // Where a box was, the saver's own picture shows again.
     if (boxes != shownBoxes_)
